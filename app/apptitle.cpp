@@ -1,0 +1,26 @@
+#include "apptitle.h"
+
+static QString &title()
+{
+    static QString value = ProductName();
+    return value;
+}
+
+QString ApplicationTitle()
+{
+    return title();
+}
+
+void SetApplicationTitle()
+{
+    // Shortened by whole words to at most 40 characters, always losing the last word; a
+    // one-word name would lose everything, so it stays whole.
+    QString text = ProductName();
+    do {
+        const qsizetype blank = text.lastIndexOf(u' ');
+        if (blank <= 0)
+            break;
+        text = text.left(blank);
+    } while (text.size() > 40);
+    title() = text;
+}

@@ -1,0 +1,199 @@
+#include "form1.h"
+
+#include "acrobatbackend.h"
+#include "apptitle.h"
+#include "barwidget.h"
+#include "childprocess.h"
+#include "conversionrun.h"
+#include "joblistmodel.h"
+#include "joblistview.h"
+#include "qtdialogs.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdlib>
+
+namespace {
+
+// The layout is kept in twips, as it was designed: 15 twips make a pixel.
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0));
+}
+
+} // namespace
+
+Form1::Form1(std::unique_ptr<Dialogs> dialogs, QWidget *parent)
+    : QWidget(parent)
+    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
+    , m_context(*m_dialogs, *this, programFolder())
+    , m_run(std::make_unique<ConversionRun>(m_context))
+{
+    setObjectName(QStringLiteral("Form1"));
+    buildLayout();
+    setWindowTitle(ProductName());
+}
+
+Form1::~Form1() = default;
+
+QString Form1::programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void Form1::buildLayout()
+{
+    setFixedSize(twips(0, 0, 8040, 8910).size());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
+    setFont(font);
+    QFont buttonFont(QStringLiteral("Arial"));
+    buttonFont.setPointSizeF(11.25);
+    buttonFont.setBold(true);
+
+    m_jobs = new JobListModel(this);
+    m_listView = new JobListView(m_jobs, this);
+    m_listView->setGeometry(twips(120, 120, 7800, 2535));
+
+    auto button = [&](int n, const QString &caption, QWidget *container, QRect geometry) {
+        auto *b = new QPushButton(caption, container);
+        b->setObjectName(QStringLiteral("PushButton%1").arg(n));
+        b->setFont(buttonFont);
+        b->setGeometry(geometry);
+        m_buttons[n - 1] = b;
+        return b;
+    };
+    auto frame = [&](const QString &name, const QString &caption, QWidget *container, QRect geometry) {
+        auto *f = new QGroupBox(caption, container);
+        f->setObjectName(name);
+        f->setGeometry(geometry);
+        return f;
+    };
+    auto optionButton = [&](int n, const QString &caption, QWidget *container, QRect geometry) {
+        auto *o = new QRadioButton(caption, container);
+        o->setObjectName(QStringLiteral("Option%1").arg(n));
+        o->setGeometry(geometry);
+        m_options[n - 1] = o;
+        return o;
+    };
+
+    button(1, QStringLiteral("Add PDF File(s)"), this, twips(120, 2750, 3840, 405));
+    button(4, QStringLiteral("Add All PDF File(s) In Folder"), this, twips(4080, 2750, 3840, 405));
+    button(5, QStringLiteral("Clear List"), this, twips(120, 3260, 3840, 405));
+    button(6, QStringLiteral("Load Sample/Example Files"), this, twips(4080, 3260, 3840, 405));
+
+    m_frame1 = frame(QStringLiteral("Frame1"), QStringLiteral("Conversion Methods"), this, twips(120, 3705, 7800, 1065));
+    optionButton(2, QStringLiteral("Ghostscript"), m_frame1, twips(240, 300, 1455, 285))->setChecked(true);
+    optionButton(1, QStringLiteral("Adobe Acrobat Pro"), m_frame1, twips(255, 650, 1950, 285));
+    button(7, QStringLiteral("?"), m_frame1, twips(6900, 240, 720, 345));
+
+    m_frame3 = frame(QStringLiteral("Frame3"), QStringLiteral("Output Options"), this, twips(120, 4820, 7800, 1065));
+    optionButton(3, QStringLiteral("Convert each page in PDF to TIFF file"), m_frame3, twips(240, 300, 3600, 285))
+        ->setChecked(true);
+    optionButton(4, QStringLiteral("Convert all pages in PDF to one TIFF file (multipage TIFF)"), m_frame3,
+                 twips(240, 650, 5295, 285));
+
+    m_frame4 = frame(QStringLiteral("Frame4"), QStringLiteral("Save Option"), this, twips(120, 5940, 7800, 1815));
+    optionButton(5, QStringLiteral("Save results to this folder:"), m_frame4, twips(240, 300, 3615, 255))
+        ->setChecked(true);
+    m_frame5 = frame(QStringLiteral("Frame5"), QString(), m_frame4, twips(480, 510, 6840, 810));
+    m_text1 = new QLineEdit(m_frame5);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setGeometry(twips(240, 300, 5670, 345));
+    button(3, QStringLiteral("..."), m_frame5, twips(6000, 300, 600, 345));
+    optionButton(6, QStringLiteral("Save results in folder of original file"), m_frame4, twips(240, 1410, 3615, 255));
+
+    button(2, QStringLiteral("Start Converting"), this, twips(120, 7870, 7800, 405));
+    m_bar = new BarWidget(this);
+    m_bar->setGeometry(twips(120, 8390, 7800, 405));
+
+    // Keyboard focus follows the designed tab order.
+    const QList<QWidget *> order{m_listView,    m_frame1,     option(1),    option(2),    m_bar,
+                                 pushButton(1), pushButton(4), pushButton(2), pushButton(5), pushButton(6),
+                                 pushButton(7), m_frame3,     option(3),    option(4),    m_frame4,
+                                 m_frame5,      m_text1,      pushButton(3), option(5),    option(6)};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(pushButton(2), &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(pushButton(7), &QPushButton::clicked, this, &Form1::PushButton7_Click);
+}
+
+bool Form1::isOptionSelected(int option) const
+{
+    return option >= 1 && option <= 6 && m_options[option - 1]->isChecked();
+}
+
+QString Form1::outputFolderText() const
+{
+    return m_text1->text();
+}
+
+JobEntries &Form1::jobList()
+{
+    return *m_jobs;
+}
+
+ProgressBar &Form1::progressBar()
+{
+    return *m_bar;
+}
+
+void Form1::setPointer(Pointer pointer)
+{
+    m_pointer = pointer;
+    switch (pointer) {
+    case Pointer::Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case Pointer::Hand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case Pointer::Default:
+        unsetCursor();
+        break;
+    }
+}
+
+void Form1::setApplicationBusy(bool busy)
+{
+    if (busy == m_appBusy)
+        return;
+    m_appBusy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void Form1::PushButton2_Click()
+{
+    m_run->PushButton2_Click();
+}
+
+void Form1::PushButton7_Click()
+{
+    ::PushButton7_Click(*m_dialogs);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (m_run->IsConverting()) {
+        // Closing ends the program at once, also mid-run: the script and its Ghostscript go with
+        // it, and no further handler of the run gets to write anything.
+        ChildProcess::killAll();
+        std::_Exit(0);
+    }
+    QWidget::closeEvent(event);
+}

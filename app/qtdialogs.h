@@ -1,0 +1,19 @@
+#pragma once
+
+#include "dialogs.h"
+
+class QWidget;
+
+// The real dialogs, modal to the main window.
+class QtDialogs : public Dialogs
+{
+public:
+    explicit QtDialogs(QWidget *owner);
+
+    void message(const QString &text) override;
+    bool question(const QString &text) override;
+    void errorReport(const QString &text) override;
+
+private:
+    QWidget *m_owner;
+};

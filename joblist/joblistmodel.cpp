@@ -1,0 +1,78 @@
+#include "joblistmodel.h"
+
+JobListModel::JobListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+QString JobListModel::text(int position) const
+{
+    return m_entries.value(position - 1);
+}
+
+void JobListModel::append(const QString &path)
+{
+    append(QStringList{path});
+}
+
+void JobListModel::append(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    const int first = count();
+    beginInsertRows({}, first, first + int(paths.size()) - 1);
+    m_entries.append(paths);
+    endInsertRows();
+}
+
+void JobListModel::removeAt(int position)
+{
+    if (position < 1 || position > count())
+        return;
+    beginRemoveRows({}, position - 1, position - 1);
+    m_entries.removeAt(position - 1);
+    endRemoveRows();
+}
+
+void JobListModel::clear()
+{
+    beginResetModel();
+    m_entries.clear();
+    endResetModel();
+}
+
+void JobListModel::swap(int first, int second)
+{
+    if (first < 1 || second < 1 || first > count() || second > count() || first == second)
+        return;
+    m_entries.swapItemsAt(first - 1, second - 1);
+    emit dataChanged(index(first - 1), index(first - 1));
+    emit dataChanged(index(second - 1), index(second - 1));
+}
+
+int JobListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant JobListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_entries.at(index.row());
+    return {};
+}
+
+QVariant JobListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_header;
+    return {};
+}
+
+void JobListModel::setHeader(const QString &header)
+{
+    m_header = header;
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Every modal dialog the program shows goes through here, so tests can answer them.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // The program's own message: one OK button, no icon, the application title.
+    virtual void message(const QString &text) = 0;
+    // A Yes/No question with the application title; true for Yes.
+    virtual bool question(const QString &text) = 0;
+    // The standard error report: "Application Error", warning icon, OK.
+    virtual void errorReport(const QString &text) = 0;
+};

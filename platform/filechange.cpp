@@ -1,0 +1,46 @@
+#include "filechange.h"
+
+#include "fileprobe.h"
+#include "folderlisting.h"
+#include "pathnames.h"
+#include "runtimeerror.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryFile>
+
+void ForceDeleteFile(const QString &pathOrPattern)
+{
+    QCoreApplication::processEvents();
+    const QString name = GetFileName(pathOrPattern);
+    if (!name.contains(u'*') && !name.contains(u'?')) {
+        if (IsExistingFile(pathOrPattern) || (FileExists(pathOrPattern) && !IsFolder(pathOrPattern)))
+            QFile::remove(pathOrPattern);
+        return;
+    }
+    const QString folder = GetParentFolder(pathOrPattern);
+    try {
+        for (const QString &match : GetFilesInFolder(folder.isEmpty() ? QStringLiteral(".") : folder, name))
+            QFile::remove(JoinPath(folder, match));
+    } catch (const RuntimeError &) {
+        // a folder that cannot be listed has nothing we may delete
+    }
+}
+
+void WriteFileIfMissing(const QByteArray &bytes, const QString &path, QFileDevice::Permissions permissions)
+{
+    QCoreApplication::processEvents();
+    if (FileExists(path))
+        return;
+    // Written under a temporary name first: a half-written file must never be taken for a whole one.
+    QTemporaryFile temp(GetParentFolder(path) + QStringLiteral(".writing-XXXXXX"));
+    if (!temp.open())
+        throw RuntimeError(RuntimeError::PathNotFound);
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        throw RuntimeError(RuntimeError::PathFileAccessError);
+    temp.setPermissions(permissions);
+    temp.close();
+    // rename never replaces an existing file, so a file that appeared meanwhile wins
+    if (!QFile::rename(temp.fileName(), path) && !FileExists(path))
+        throw RuntimeError(RuntimeError::PathFileAccessError);
+}

@@ -1,0 +1,134 @@
+#include "creep.h"
+#include "runandwait.h"
+
+#include "fakeview.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestRunAndWait : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creepStepAndCap_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("count"); // 0: no count given
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("cap");
+        QTest::newRow("S=50, C=4: 2.5 rounds to even") << 50 << 4 << 2 << 73;
+        QTest::newRow("S=100, C=1") << 100 << 1 << 10 << 190;
+        QTest::newRow("S=20, C=2: 5") << 20 << 2 << 5 << 65;
+        QTest::newRow("no count") << 40 << 0 << 6 << 94;
+        QTest::newRow("no count, 0.5 to even") << 95 << 0 << 0 << 100;
+    }
+    void creepStepAndCap()
+    {
+        QFETCH(int, start);
+        QFETCH(int, count);
+        QFETCH(int, step);
+        QFETCH(int, cap);
+        const Creep creep = ComputeCreep(start, count ? std::optional<int>(count) : std::nullopt);
+        QCOMPARE(creep.step, step);
+        QCOMPARE(creep.cap, cap);
+    }
+
+    void creepMovesEvery150PollsUpToTheCap()
+    {
+        QCOMPARE(CreepValue(49, 50, 4), std::nullopt);
+        QCOMPARE(CreepValue(50, 50, 4), 50);  // about 5 s
+        QCOMPARE(CreepValue(51, 50, 4), std::nullopt);
+        QCOMPARE(CreepValue(200, 50, 4), 52); // about 20 s
+        QCOMPARE(CreepValue(350, 50, 4), 54); // about 35 s
+        QCOMPARE(CreepValue(50 + 150 * 100, 50, 4), 73);
+    }
+
+    void waitText()
+    {
+        QCOMPARE(WaitText(QStringLiteral("Processing: a.pdf"), 49), std::nullopt);
+        QCOMPARE(WaitText(QStringLiteral("Processing: a.pdf"), 50), QStringLiteral("Processing: a.pdf, Please wait.. 0"));
+        QCOMPARE(WaitText(QString(), 57), QStringLiteral("Please wait.. 7"));
+    }
+
+    void windowStyles_data()
+    {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("used");
+        QTest::newRow("hidden") << 0 << 0;
+        QTest::newRow("minimised") << 6 << 6;
+        QTest::newRow("7") << 7 << 6;
+        QTest::newRow("-1") << -1 << 6;
+    }
+    void windowStyles()
+    {
+        QFETCH(int, given);
+        QFETCH(int, used);
+        QCOMPARE(NormalizeWindowStyle(given), used);
+        QCOMPARE(NormalizeWindowStyle(std::nullopt), 6);
+    }
+
+    void returnsTheExitCode()
+    {
+        QCOMPARE(RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}), 3);
+        QCOMPARE(RunAndWait(QStringLiteral("/bin/true"), {}), 0);
+    }
+
+    void aProgramThatCannotStartGivesANegativeValue()
+    {
+        QTemporaryDir dir;
+        const int result = RunAndWait(dir.filePath(QStringLiteral("no-such-program")), {});
+        QVERIFY(result < 0);
+        QCOMPARE(unsigned(result) & 0xFFFF0000u, 0x80040000u);
+    }
+
+    void argumentsReachTheProgramUntouched()
+    {
+        // Paths with blanks, quotes and shell characters travel as they are.
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QString tricky = QStringLiteral("a b \"c\" $HOME; rm -rf x `y` 'z'");
+        QCOMPARE(RunAndWait(QStringLiteral("/bin/sh"),
+                            {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$1\" > \"$2\""), QStringLiteral("sh"),
+                             tricky, out}),
+                 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), tricky);
+    }
+
+    void windowKeepsHandlingEventsWhileWaiting()
+    {
+        bool handled = false;
+        QTimer::singleShot(50, [&] { handled = true; });
+        RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.4")});
+        QVERIFY(handled);
+    }
+
+    void barTextIsRestoredAfterwards()
+    {
+        FakeBar bar;
+        RunAndWait(QStringLiteral("/bin/true"), {}, 0, &bar, QStringLiteral("Processing: a.pdf"), 50, 4);
+        QCOMPARE(bar.text(), QStringLiteral("Processing: a.pdf"));
+        RunAndWait(QStringLiteral("/bin/true"), {}, 0, &bar, QString(), 50, 4);
+        QCOMPARE(bar.text(), QStringLiteral("Progress Bar"));
+    }
+
+    void shellExecuteRunsAScriptInItsFolder()
+    {
+        QTemporaryDir dir;
+        QFile script(dir.filePath(QStringLiteral("s.sh")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("pwd > where; exit 5\n");
+        script.close();
+        QCOMPARE(ShellExecuteAndWait(script.fileName(), 0, dir.path()), 5);
+        QFile where(dir.filePath(QStringLiteral("where")));
+        QVERIFY(where.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(where.readAll()).trimmed(), QFileInfo(dir.path()).canonicalFilePath());
+        QVERIFY(ShellExecuteAndWait(script.fileName(), 0, dir.filePath(QStringLiteral("missing"))) < 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunAndWait)
+#include "tst_runandwait.moc"

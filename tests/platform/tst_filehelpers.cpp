@@ -1,0 +1,199 @@
+#include "fileprobe.h"
+#include "filechange.h"
+#include "folderlisting.h"
+#include "jobentries.h"
+#include "privatetemp.h"
+#include "runtimeerror.h"
+
+#include "fakeview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestFileHelpers : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void touch(const QString &name, const QByteArray &content = "x")
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        for (const QString &entry : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            QVERIFY(QFileInfo(path(entry)).isDir() ? QDir(path(entry)).removeRecursively() : QFile::remove(path(entry)));
+    }
+
+    void probesTellFilesFromFolders()
+    {
+        touch(QStringLiteral("a.pdf"));
+        QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
+        QVERIFY(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("dangling"))));
+
+        QVERIFY(FileExists(path(QStringLiteral("a.pdf"))));
+        QVERIFY(!FileExists(QString()));
+        QVERIFY(!FileExists(path(QStringLiteral("missing/a.pdf"))));
+
+        QVERIFY(IsFolder(path(QStringLiteral("sub"))));
+        QVERIFY(!IsFolder(path(QStringLiteral("a.pdf"))));
+        QVERIFY(!IsFolder(path(QStringLiteral("missing"))));
+
+        QVERIFY(IsExistingFile(path(QStringLiteral("a.pdf"))));
+        QVERIFY(!IsExistingFile(path(QStringLiteral("sub"))));
+        QVERIFY(!IsExistingFile(path(QStringLiteral("dangling"))));
+
+        QCOMPARE(GetShortPath(path(QStringLiteral("a.pdf"))), path(QStringLiteral("a.pdf")));
+        QCOMPARE(GetShortPath(path(QStringLiteral("missing.pdf"))), QString());
+    }
+
+    void wildcards_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("star dot ext") << "*.pdf" << "report.pdf" << true;
+        QTest::newRow("case-insensitive") << "*.pdf" << "REPORT.PDF" << true;
+        QTest::newRow("other ext") << "*.pdf" << "report.tif" << false;
+        QTest::newRow("star-dot-star, no dot") << "*.*" << "README" << true;
+        QTest::newRow("question mark") << "page?.tif" << "page1.tif" << true;
+        QTest::newRow("question mark needs one") << "page?.tif" << "page.tif" << false;
+        QTest::newRow("prefix star") << "current*.tif" << "current00001.tif" << true;
+        QTest::newRow("prefix star, other prefix") << "current*.tif" << "other00001.tif" << false;
+        QTest::newRow("backtracking") << "*a*b" << "xaxxab" << true;
+        QTest::newRow("non-ASCII, any case") << "ÉTÉ*" << "été.pdf" << true;
+        QTest::newRow("literal name") << "report-001.tif" << "report-001.tif" << true;
+    }
+    void wildcards()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, name);
+        QFETCH(bool, matches);
+        QCOMPARE(WildcardMatch(pattern, name), matches);
+    }
+
+    void listsMatchingFilesInNameOrder()
+    {
+        for (const char *name : {"b.pdf", "a.PDF", ".hidden.pdf", "c.tif", "README", "ä.pdf"})
+            touch(QString::fromUtf8(name));
+        QDir(m_dir.path()).mkdir(QStringLiteral("folder.pdf"));
+
+        QCOMPARE(GetFilesInFolder(m_dir.path(), QStringLiteral("*.pdf")),
+                 QStringList({".hidden.pdf", "a.PDF", "b.pdf", "ä.pdf"}));
+        QCOMPARE(GetFilesInFolder(m_dir.path() + u'/', QStringLiteral("*.*")).size(), 6);
+        QVERIFY(GetFilesInFolder(m_dir.path(), QStringLiteral("*.doc")).isEmpty());
+    }
+
+    void listsManyFiles()
+    {
+        for (int i = 0; i < 150; ++i)
+            touch(QStringLiteral("p%1.tif").arg(i, 3, 10, QChar(u'0')));
+        const QStringList names = GetFilesInFolder(m_dir.path(), QStringLiteral("p*.tif"));
+        QCOMPARE(names.size(), 150);
+        QCOMPARE(names.first(), QStringLiteral("p000.tif"));
+        QCOMPARE(names.last(), QStringLiteral("p149.tif"));
+    }
+
+    void listingAMissingFolderFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, GetFilesInFolder(path(QStringLiteral("missing")), QStringLiteral("*.*")));
+    }
+
+    void forceDeleteTakesFilesNeverFolders()
+    {
+        touch(QStringLiteral("r-001.tif"));
+        touch(QStringLiteral("r-002.tif"));
+        touch(QStringLiteral("r.tif"));
+        touch(QStringLiteral("readonly.tif"));
+        QFile::setPermissions(path(QStringLiteral("readonly.tif")), QFileDevice::ReadOwner);
+        QDir(m_dir.path()).mkdir(QStringLiteral("r-folder.tif"));
+
+        ForceDeleteFile(path(QStringLiteral("r-*.tif")));
+        QVERIFY(!QFile::exists(path(QStringLiteral("r-001.tif"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("r-002.tif"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("r.tif"))));
+        QVERIFY(QFileInfo(path(QStringLiteral("r-folder.tif"))).isDir());
+
+        ForceDeleteFile(path(QStringLiteral("readonly.tif")));
+        QVERIFY(!QFile::exists(path(QStringLiteral("readonly.tif"))));
+
+        ForceDeleteFile(path(QStringLiteral("r-folder.tif")));
+        QVERIFY(QFileInfo(path(QStringLiteral("r-folder.tif"))).isDir());
+        ForceDeleteFile(path(QStringLiteral("nothing*.tif")));
+        ForceDeleteFile(path(QStringLiteral("missing/x*.tif")));
+    }
+
+    void writeFileIfMissingNeverOverwrites()
+    {
+        touch(QStringLiteral("existing"), "");
+        WriteFileIfMissing("new content", path(QStringLiteral("existing")));
+        QCOMPARE(QFileInfo(path(QStringLiteral("existing"))).size(), 0);
+
+        WriteFileIfMissing("abc", path(QStringLiteral("fresh")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile fresh(path(QStringLiteral("fresh")));
+        QVERIFY(fresh.open(QIODevice::ReadOnly));
+        QCOMPARE(fresh.readAll(), QByteArray("abc"));
+        QVERIFY(fresh.permissions() & QFileDevice::ExeOwner);
+        // nothing of the temporary write is left beside it
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, WriteFileIfMissing("x", path(QStringLiteral("missing/file"))));
+    }
+
+    void jobListSearchIsExact()
+    {
+        FakeJobList list;
+        QVERIFY(!IsInJobList(list, QStringLiteral("/a.pdf")));
+        list.entries = {QStringLiteral("/x/a.pdf"), QStringLiteral("/x/b.pdf")};
+        QVERIFY(IsInJobList(list, QStringLiteral("/x/b.pdf")));
+        QVERIFY(!IsInJobList(list, QStringLiteral("/x/B.pdf")));
+    }
+
+    void privateTempIsOursAlone()
+    {
+        const QString folder = PrivateTempFolderIn(m_dir.path());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(PrivateTempFolderIn(m_dir.path()), folder); // reused
+
+        // A link planted under our name is refused, not followed.
+        QTemporaryDir other;
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), JoinPathForTest(other.path(), folder)));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, PrivateTempFolderIn(other.path()));
+    }
+
+    void privateTempRefusesAnotherUsersFolder()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a folder to another user");
+        QTemporaryDir other;
+        const QString planted = other.filePath(QStringLiteral("quorvane-%1").arg(::getuid()));
+        QVERIFY(QDir().mkdir(planted));
+        QCOMPARE(::chown(QFile::encodeName(planted).constData(), 4242, 4242), 0);
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, PrivateTempFolderIn(other.path()));
+    }
+
+private:
+    static QString JoinPathForTest(const QString &parent, const QString &ourFolder)
+    {
+        return parent + u'/' + QFileInfo(ourFolder).fileName();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileHelpers)
+#include "tst_filehelpers.moc"

@@ -1,0 +1,47 @@
+#include "testpdf.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
+
+bool WriteTestPdf(const QString &path, const QList<TestPage> &pages, const QString &userPassword)
+{
+    QString ps;
+    int number = 0;
+    for (const TestPage &page : pages) {
+        ++number;
+        ps += QStringLiteral("<< /PageSize [%1 %2] >> setpagedevice\n").arg(page.points.width()).arg(page.points.height());
+        ps += QStringLiteral("%1 setgray 0 0 %2 %3 rectfill\n")
+                  .arg(page.grey / 255.0)
+                  .arg(page.points.width())
+                  .arg(page.points.height());
+        ps += QStringLiteral("0 setgray /Helvetica findfont 10 scalefont setfont 4 4 moveto (%1) show showpage\n")
+                  .arg(number);
+    }
+    QTemporaryFile program;
+    if (!program.open())
+        return false;
+    program.write(ps.toLatin1());
+    program.close();
+
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                     QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=pdfwrite")};
+    if (!userPassword.isEmpty()) {
+        args << QStringLiteral("-sOwnerPassword=owner") + userPassword
+             << QStringLiteral("-sUserPassword=") + userPassword << QStringLiteral("-dEncryptionR=3")
+             << QStringLiteral("-dKeyLength=128");
+    }
+    args << QStringLiteral("-sOutputFile=") + path << program.fileName();
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), args);
+    return gs.waitForFinished(60000) && gs.exitStatus() == QProcess::NormalExit && gs.exitCode() == 0
+           && QFile::exists(path);
+}
+
+bool WriteTestPdf(const QString &path, int pageCount)
+{
+    QList<TestPage> pages;
+    for (int i = 0; i < pageCount; ++i)
+        pages.append(TestPage{QSize(72 + 24 * (i % 3), 72), 40 + (i * 37) % 200});
+    return WriteTestPdf(path, pages);
+}

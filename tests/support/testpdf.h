@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// PDFs for the tests, written by Ghostscript from a small PostScript program: each page filled
+// with its own grey so pages can be told apart, and its number printed on it.
+struct TestPage
+{
+    QSize points{72, 72}; // 1 inch: 300 x 300 pixels at 300 dpi
+    int grey = 200;       // 0..255, the fill of the whole page
+};
+
+bool WriteTestPdf(const QString &path, const QList<TestPage> &pages, const QString &userPassword = {});
+bool WriteTestPdf(const QString &path, int pageCount);
