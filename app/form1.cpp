@@ -128,6 +128,7 @@ void Form1::buildLayout()
 
     connect(pushButton(2), &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(pushButton(7), &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    wireFilling();
 }
 
 bool Form1::isOptionSelected(int option) const

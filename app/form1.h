@@ -60,6 +60,8 @@ protected:
 
 private:
     void buildLayout();
+    // Connects the buttons and the drop target that fill the job list (form1filling.cpp).
+    void wireFilling();
 
     std::unique_ptr<Dialogs> m_dialogs;
     JobListModel *m_jobs = nullptr;

@@ -2,6 +2,8 @@
 
 #include "apptitle.h"
 
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 QtDialogs::QtDialogs(QWidget *owner)
@@ -26,4 +28,21 @@ void QtDialogs::errorReport(const QString &text)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Application Error"), text, QMessageBox::Ok, m_owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+std::optional<QString> QtDialogs::inputBox(const QString &prompt, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_owner, ApplicationTitle(), prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+QStringList QtDialogs::openFiles(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(m_owner, title, QString(), filter);
+}
+
+QString QtDialogs::browseForFolder(const QString &title, const QString &startFolder)
+{
+    return QFileDialog::getExistingDirectory(m_owner, title, startFolder, QFileDialog::ShowDirsOnly);
 }

@@ -13,6 +13,9 @@ public:
     void message(const QString &text) override;
     bool question(const QString &text) override;
     void errorReport(const QString &text) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &defaultText) override;
+    QStringList openFiles(const QString &title, const QString &filter) override;
+    QString browseForFolder(const QString &title, const QString &startFolder) override;
 
 private:
     QWidget *m_owner;

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -27,6 +28,32 @@ public:
         shown.append(QStringLiteral("REPORT: ") + text);
         reports.append(text);
     }
+
+    std::optional<QString> inputBox(const QString &prompt, const QString &defaultText) override
+    {
+        shown.append(QStringLiteral("INPUT: ") + prompt);
+        inputDefaults.append(defaultText);
+        return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
+    }
+    QStringList openFiles(const QString &title, const QString &filter) override
+    {
+        shown.append(QStringLiteral("OPEN: ") + title + QStringLiteral(" | ") + filter);
+        return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
+    }
+    QString browseForFolder(const QString &title, const QString &startFolder) override
+    {
+        shown.append(QStringLiteral("BROWSE: ") + title);
+        browseStarts.append(startFolder);
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
+
+    // Answers, taken in order; when they run out the dialog counts as cancelled.
+    QList<std::optional<QString>> inputAnswers;
+    QList<QStringList> fileAnswers;
+    QStringList folderAnswers;
+    // What the dialogs were opened with.
+    QStringList inputDefaults;
+    QStringList browseStarts;
 
     QStringList shown;
     QStringList reports;
