@@ -1,4 +1,263 @@
+#include "conversionrun.h"
+#include "enginecontext.h"
+
+#include "fakedialogs.h"
+#include "fakeview.h"
+#include "testpdf.h"
+#include "tifftools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
-class TestConversionRun : public QObject { Q_OBJECT };
+
+#include <unistd.h>
+
+// The "Start Converting" operation over real PDFs, with real Ghostscript.
+class TestConversionRun : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_in, m_out, m_temp;
+
+    struct Run
+    {
+        explicit Run(const QString &temp) { context.setTempFolder(temp); }
+        FakeDialogs dialogs;
+        FakeView view;
+        EngineContext context{dialogs, view, QStringLiteral(QUORVANE_DIST_DIR)};
+        ConversionRun run{context};
+    };
+
+    static QStringList files(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_in = m_dir.filePath(QStringLiteral("in"));
+        m_out = m_dir.filePath(QStringLiteral("out"));
+        m_temp = m_dir.filePath(QStringLiteral("temp"));
+        QVERIFY(QDir().mkpath(m_in) && QDir().mkpath(m_temp));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/one.pdf"), 1));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/two.pdf"), 2));
+    }
+
+    void init()
+    {
+        QDir(m_out).removeRecursively();
+        QVERIFY(QDir().mkpath(m_out));
+    }
+
+    void anEmptyListChangesNothing()
+    {
+        Run r(m_temp);
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("No files added.")});
+        QVERIFY(r.view.pointers.isEmpty());
+        QVERIFY(r.view.bar.values.isEmpty() && r.view.bar.texts.isEmpty());
+        QVERIFY(!r.run.IsConverting());
+    }
+
+    void theOutputFolderMustExist_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("missing folder") << QStringLiteral("/no/such/folder");
+        QTest::newRow("a file") << QStringLiteral("FILE");
+    }
+    void theOutputFolderMustExist()
+    {
+        QFETCH(QString, text);
+        if (text == u"FILE")
+            text = m_in + QStringLiteral("/one.pdf");
+        Run r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = text;
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+        QVERIFY(r.view.pointers.isEmpty());
+        QVERIFY(!r.run.IsConverting());
+
+        // beside the original, the same text is not looked at
+        Run beside(m_temp);
+        beside.view.jobs.entries = {m_in + QStringLiteral("/one.pdf")};
+        beside.view.outputFolder = text;
+        beside.view.select(6);
+        beside.run.PushButton2_Click();
+        QCOMPARE(beside.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QVERIFY(QFile::remove(m_in + QStringLiteral("/one-001.tif")));
+    }
+
+    void documentsBecomeNumberedPagesInTheOutputFolder()
+    {
+        QVERIFY(QFile::copy(m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/a.b.pdf")));
+        QVERIFY(QFile::copy(m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/noext")));
+        Run r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/two.pdf"), m_in + QStringLiteral("/a.b.pdf"),
+                               m_in + QStringLiteral("/noext"), m_in + QStringLiteral("/two.pdf")};
+        r.view.outputFolder = m_out; // no trailing separator
+        r.run.PushButton2_Click();
+
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(files(m_out), QStringList({"a.b-001.tif", "noext-001.tif", "two-001.tif", "two-002.tif"}));
+        QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/two-002.tif")).size, QSize(400, 300));
+        QCOMPARE(r.view.bar.values, QList<int>({25, 50, 75, 100, 0}));
+        QCOMPARE(r.view.bar.texts.first(), QStringLiteral("Processing: two.pdf"));
+        QVERIFY(r.view.bar.texts.contains(QStringLiteral("Processing: a.b.pdf")));
+        QCOMPARE(r.view.bar.texts.last(), QStringLiteral("Progress Bar"));
+        QCOMPARE(r.view.pointers.first(), Pointer::Hourglass);
+        QCOMPARE(r.view.pointers.last(), Pointer::Default);
+        QVERIFY(!r.run.IsConverting());
+        QVERIFY(QDir(m_temp + QStringLiteral("/ps")).entryList({QStringLiteral("current*")}, QDir::Files).isEmpty());
+    }
+
+    void aTrailingSeparatorGivesTheSameNames()
+    {
+        Run r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = m_out + QStringLiteral("//");
+        r.run.PushButton2_Click();
+        QCOMPARE(files(m_out), QStringList{QStringLiteral("one-001.tif")});
+        QCOMPARE(r.view.bar.values, QList<int>({100, 0}));
+    }
+
+    void badInputIsReportedAndTheRunGoesOn()
+    {
+        const QString bad = m_dir.filePath(QStringLiteral("bad"));
+        QVERIFY(QDir().mkpath(bad));
+        writeFile(bad + QStringLiteral("/empty.pdf"), {});
+        writeFile(bad + QStringLiteral("/text.pdf"), "plain text, not a document\n");
+        writeFile(bad + QStringLiteral("/truncated.pdf"), "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R");
+        QVERIFY(WriteTestPdf(bad + QStringLiteral("/locked.pdf"), {TestPage{}}, QStringLiteral("secret")));
+        const QStringList inputsBefore = files(bad);
+
+        Run r(m_temp);
+        const QStringList docs{bad + QStringLiteral("/missing.pdf"), bad + QStringLiteral("/empty.pdf"),
+                               bad + QStringLiteral("/text.pdf"), bad + QStringLiteral("/truncated.pdf"),
+                               bad + QStringLiteral("/locked.pdf"), m_in + QStringLiteral("/one.pdf")};
+        r.view.jobs.entries = docs;
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+
+        // the missing file is reported by the renderer, then by the run, like every other failure
+        QCOMPARE(r.dialogs.reports.size(), 1);
+        QVERIFY(r.dialogs.reports[0].contains(QStringLiteral("at line 110")));
+        QStringList expected;
+        for (int i = 0; i < 5; ++i)
+            expected << QStringLiteral("Could not create TIFF on ") + docs[i];
+        expected << QStringLiteral("Done.");
+        QStringList messages = r.dialogs.shown;
+        messages.removeIf([](const QString &m) { return m.startsWith(QStringLiteral("REPORT: ")); });
+        QCOMPARE(messages, expected);
+        QCOMPARE(files(m_out), QStringList{QStringLiteral("one-001.tif")});
+        QCOMPARE(files(bad), inputsBefore);
+    }
+
+    void namesThatAShellWouldMisreadAreConverted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks") << QStringLiteral("my report.pdf");
+        QTest::newRow("quotes") << QStringLiteral("say \"hi\" 'there'.pdf");
+        QTest::newRow("dollar and semicolon") << QStringLiteral("$HOME; rm -rf x.pdf");
+        QTest::newRow("leading dash") << QStringLiteral("-dNOSAFER.pdf");
+        QTest::newRow("non-ASCII") << QStringLiteral("Übersicht – 報告.pdf");
+        QTest::newRow("backtick and wildcard") << QStringLiteral("`id` *?.pdf");
+    }
+    void namesThatAShellWouldMisreadAreConverted()
+    {
+        QFETCH(QString, name);
+        const QString pdf = m_in + u'/' + name;
+        QVERIFY(QFile::copy(m_in + QStringLiteral("/two.pdf"), pdf));
+        Run r(m_temp);
+        r.view.jobs.entries = {pdf};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        const QString base = name.chopped(4);
+        QCOMPARE(files(m_out), QStringList({base + QStringLiteral("-001.tif"), base + QStringLiteral("-002.tif")}));
+        QVERIFY(QFile::exists(pdf));
+        QFile::remove(pdf);
+    }
+
+    void aSecondPressDuringARunDoesNothing()
+    {
+        Run r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/missing.pdf"), m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = m_out;
+        bool wasConverting = false;
+        r.dialogs.onMessage = [&](const QString &text) {
+            if (text.startsWith(QStringLiteral("Could not create TIFF on "))) {
+                wasConverting = r.run.IsConverting();
+                r.run.PushButton2_Click(); // the user presses again while the run shows its message
+            }
+        };
+        r.run.PushButton2_Click();
+        QVERIFY(wasConverting);
+        QCOMPARE(r.dialogs.shown.filter(QStringLiteral("Done.")).size(), 1);
+        QCOMPARE(files(m_out), QStringList{QStringLiteral("one-001.tif")});
+
+        // once it has ended, a press starts a new run
+        r.dialogs.onMessage = {};
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown.filter(QStringLiteral("Done.")).size(), 2);
+    }
+
+    void entriesAddedDuringTheRunWaitForTheNext()
+    {
+        Run r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/missing.pdf")};
+        r.view.outputFolder = m_out;
+        r.dialogs.onMessage = [&](const QString &text) {
+            if (text.startsWith(QStringLiteral("Could not create")))
+                r.view.jobs.entries.append(m_in + QStringLiteral("/one.pdf"));
+        };
+        r.run.PushButton2_Click();
+        QVERIFY(files(m_out).isEmpty());
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+    }
+
+    void anUnwritableOutputFolderIsReportedPerPage()
+    {
+        const QString locked = m_dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(locked));
+        bool immutable = false;
+        if (::geteuid() == 0) {
+            // permission bits do not stop root; the immutable flag does, where the file system has it
+            immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), locked}) == 0;
+            if (!immutable)
+                QSKIP("running as root on a file system without the immutable flag");
+        } else {
+            QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        Run r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/two.pdf")};
+        r.view.outputFolder = locked;
+        r.run.PushButton2_Click();
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), locked});
+        else
+            QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QCOMPARE(r.dialogs.reports.size(), 2);
+        QVERIFY(r.dialogs.reports[0].startsWith(QStringLiteral("Permission denied\r\nin Plinthar2021/08/31.PDF.PDF_To_TIFF_GS at line 146")));
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+        QVERIFY(files(locked).isEmpty());
+        QVERIFY(QDir(m_temp + QStringLiteral("/ps")).entryList({QStringLiteral("current*")}, QDir::Files).isEmpty());
+    }
+};
+
 QTEST_GUILESS_MAIN(TestConversionRun)
 #include "tst_conversionrun.moc"

@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "creep.h"
 #include "runandwait.h"
 
@@ -10,6 +11,16 @@
 class TestRunAndWait : public QObject
 {
     Q_OBJECT
+
+    // Gone, or dead and waiting only to be reaped.
+    static bool processGone(const QByteArray &pid)
+    {
+        QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    }
 
 private slots:
     void creepStepAndCap_data()
@@ -113,6 +124,23 @@ private slots:
         QCOMPARE(bar.text(), QStringLiteral("Processing: a.pdf"));
         RunAndWait(QStringLiteral("/bin/true"), {}, 0, &bar, QString(), 50, 4);
         QCOMPARE(bar.text(), QStringLiteral("Progress Bar"));
+    }
+
+    void killAllEndsAScriptAndWhatItStarted()
+    {
+        // The window closing mid-run: the script and the renderer it started both go.
+        QTemporaryDir dir;
+        const QString pids = dir.filePath(QStringLiteral("pids"));
+        QTimer::singleShot(300, [] { ChildProcess::killAll(); });
+        const int code = RunAndWait(QStringLiteral("/bin/sh"),
+                                    {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > \"$1\"; wait"),
+                                     QStringLiteral("sh"), pids});
+        QCOMPARE(code, 1); // killed, not a normal end
+        QFile file(pids);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray grandchild = file.readAll().trimmed();
+        QVERIFY(!grandchild.isEmpty());
+        QTRY_VERIFY(processGone(grandchild));
     }
 
     void shellExecuteRunsAScriptInItsFolder()
