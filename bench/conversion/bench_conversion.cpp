@@ -1,0 +1,42 @@
+// Runs "Start Converting" headless over the PDFs given on the command line, the way the window
+// would: Ghostscript, one TIFF per page (or --multipage), results into the output folder.
+//   bench_conversion [--multipage] OUTPUT_FOLDER PDF...
+#include "conversionrun.h"
+#include "enginecontext.h"
+
+#include "fakedialogs.h"
+#include "fakeview.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool multipage = args.removeAll(QStringLiteral("--multipage")) > 0;
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: bench_conversion [--multipage] OUTPUT_FOLDER PDF...\n";
+        return 2;
+    }
+    FakeDialogs dialogs;
+    FakeView view;
+    view.outputFolder = args.takeFirst();
+    view.jobs.entries = args;
+    if (multipage)
+        view.select(4);
+    EngineContext context(dialogs, view, QStringLiteral(QUORVANE_DIST_DIR));
+    ConversionRun run(context);
+
+    QElapsedTimer timer;
+    timer.start();
+    run.PushButton2_Click();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+
+    QTextStream out(stdout);
+    for (const QString &shown : std::as_const(dialogs.shown))
+        out << "message: " << QString(shown).replace(u'\r', u' ').replace(u'\n', u' ') << '\n';
+    out << "seconds: " << seconds << '\n';
+    return dialogs.shown == QStringList{QStringLiteral("Done.")} ? 0 : 1;
+}
