@@ -51,9 +51,12 @@ void AssembleMultipage(EngineContext &context, Operation &op, const QString &con
     QStringList arguments;
     op.step(170, [&] { arguments = {QStringLiteral("-o"), outputName, QStringLiteral("-out"), QStringLiteral("tiff"),
                                     QStringLiteral("-multi")}; });
+    // Names beginning with "~" are some program's temporary files, never pages; unless the
+    // document's own name begins with it, when every page of it does.
+    const bool tildeDocument = GetFileName(outputName).startsWith(u'~');
     QStringList joined;
     for (const QString &page : std::as_const(pages)) {
-        if (GetFileName(page).startsWith(u'~'))
+        if (GetFileName(page).startsWith(u'~') && !tildeDocument)
             continue;
         op.step(180, [&] {
             arguments.append(GetShortPath(CollapseBackslashes(page)));
