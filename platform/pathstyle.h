@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // How paths are spelled. The string helpers take it as a parameter so that both forms are
 // checked on every host; everything else uses the host's own.
 enum class PathStyle {
