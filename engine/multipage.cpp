@@ -64,14 +64,15 @@ void AssembleMultipage(EngineContext &context, Operation &op, const QString &con
         });
     }
 
+    // Nothing new to join (Acrobat gave no script bridge and has said so already).
+    if (joined.isEmpty())
+        return;
     int exitCode = -1;
-    if (!joined.isEmpty()) {
-        op.step(188, [&] {
-            ProgressBar &bar = view.progressBar();
-            exitCode = RunAndWait(converter, arguments, 0, &bar, bar.text(), static_cast<int>(std::nearbyint(bar.value())),
-                                  view.jobList().count());
-        });
-    }
+    op.step(188, [&] {
+        ProgressBar &bar = view.progressBar();
+        exitCode = RunAndWait(converter, arguments, 0, &bar, bar.text(), static_cast<int>(std::nearbyint(bar.value())),
+                              view.jobList().count());
+    });
     // A join that failed must not cost the user the pages.
     if (exitCode != 0 || !IsExistingFile(outputName)) {
         op.step(189, [&] { context.dialogs.message(QStringLiteral("Could not create TIFF on ") + pdfPath); });
