@@ -48,9 +48,15 @@ report() { # NAME PROGRAM_SECONDS GS_SECONDS
 run_case() { # NAME PDF...
     local name="$1"; shift
     rm -rf "$work/out-program"/* "$work/out-gs"/*
-    local g p
-    g=$(plain_gs "$work/out-gs" "$@")
-    p=$(program "$work/out-program" "$@")
+    # gs, program, program, gs: the better of two runs each, so that neither side gets all the
+    # cold caches or all the noise of other work on the machine
+    local g1 p1 p2 g2 g p
+    g1=$(plain_gs "$work/out-gs" "$@")
+    p1=$(program "$work/out-program" "$@")
+    p2=$(program "$work/out-program" "$@")
+    g2=$(plain_gs "$work/out-gs" "$@")
+    g=$(awk "BEGIN { print ($g1 < $g2) ? $g1 : $g2 }")
+    p=$(awk "BEGIN { print ($p1 < $p2) ? $p1 : $p2 }")
     [ "$(ls "$work/out-program" | wc -l)" -eq "$(ls "$work/out-gs" | wc -l)" ] || { echo "page counts differ" >&2; exit 1; }
     report "$name" "$p" "$g"
 }
