@@ -1,0 +1,53 @@
+#include "tiffjoinrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+QString builtTiffJoin()
+{
+    return QStringLiteral(TIFFJOIN_EXE);
+}
+
+JoinRun runTiffJoin(const QStringList &args, const QString &program, const std::function<void()> &childSetup)
+{
+    QProcess process;
+    process.setProgram(program.isEmpty() ? builtTiffJoin() : program);
+    process.setArguments(args);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
+    process.start();
+    JoinRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.finished = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList joinArgs(const QString &output, const QStringList &pages)
+{
+    return QStringList{"-o", output, "-out", "tiff", "-multi"} + pages;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}

@@ -1,0 +1,47 @@
+#include "commandline.h"
+#include "tempoutputfile.h"
+#include "tiffdiagnostics.h"
+#include "tiffjoiner.h"
+#include "version.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace {
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "tiffjoin: %s\n%s", parsed.error.c_str(), usageText());
+        return kExitUsage;
+    }
+    const CommandLine &cmd = parsed.command;
+    if (cmd.showVersion) {
+        std::printf("tiffjoin %s\n", TIFFJOIN_VERSION);
+        return 0;
+    }
+    if (cmd.showHelp) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+
+    installTiffMessageHandlers();
+    installCleanupOnSignals();
+    try {
+        TiffJoiner().join(cmd.pages, cmd.output);
+    } catch (const std::bad_alloc &) {
+        std::fputs("tiffjoin: out of memory\n", stderr);
+        return kExitFailure;
+    } catch (const std::exception &e) {
+        // JoinError and the unforeseen alike: caught, so that unwinding removes the
+        // temporary file.
+        std::fprintf(stderr, "tiffjoin: %s\n", e.what());
+        return kExitFailure;
+    }
+    return 0;
+}
