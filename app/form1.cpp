@@ -2,6 +2,7 @@
 
 #include "acrobatbackend.h"
 #include "apptitle.h"
+#include "automation.h"
 #include "barwidget.h"
 #include "childprocess.h"
 #include "conversionrun.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <cstdlib>
 
@@ -30,22 +32,28 @@ QRect twips(int left, int top, int width, int height)
 } // namespace
 
 Form1::Form1(std::unique_ptr<Dialogs> dialogs, QWidget *parent)
+    : Form1(Form1Setup{}, std::move(dialogs), parent)
+{
+}
+
+Form1::Form1(Form1Setup setup, std::unique_ptr<Dialogs> dialogs, QWidget *parent)
     : QWidget(parent)
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
-    , m_context(*m_dialogs, *this, programFolder())
+    , m_context(*m_dialogs, *this,
+                setup.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : setup.programFolder)
     , m_run(std::make_unique<ConversionRun>(m_context))
+    , m_setup(std::move(setup))
 {
+    m_context.automation = &DefaultAutomationProvider();
     setObjectName(QStringLiteral("Form1"));
     buildLayout();
     setWindowTitle(ProductName());
+    // Opens centred on the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 Form1::~Form1() = default;
-
-QString Form1::programFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
 
 void Form1::buildLayout()
 {
@@ -118,17 +126,21 @@ void Form1::buildLayout()
     m_bar = new BarWidget(this);
     m_bar->setGeometry(twips(120, 8390, 7800, 405));
 
-    // Keyboard focus follows the designed tab order.
-    const QList<QWidget *> order{m_listView,    m_frame1,     option(1),    option(2),    m_bar,
-                                 pushButton(1), pushButton(4), pushButton(2), pushButton(5), pushButton(6),
-                                 pushButton(7), m_frame3,     option(3),    option(4),    m_frame4,
-                                 m_frame5,      m_text1,      pushButton(3), option(5),    option(6)};
+    // Keyboard focus follows the designed tab order; frames and the bar take no focus and are
+    // left out, since Qt ignores them in a tab order.
+    QList<QWidget *> order{m_listView,    m_frame1,      option(1),     option(2),     m_bar,
+                           pushButton(1), pushButton(4), pushButton(2), pushButton(5), pushButton(6),
+                           pushButton(7), m_frame3,      option(3),     option(4),     m_frame4,
+                           m_frame5,      m_text1,       pushButton(3), option(5),     option(6)};
+    order.removeIf([](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     connect(pushButton(2), &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(pushButton(7), &QPushButton::clicked, this, &Form1::PushButton7_Click);
     wireFilling();
+    wireChoices();
+    wireList();
 }
 
 bool Form1::isOptionSelected(int option) const
@@ -190,9 +202,9 @@ void Form1::PushButton7_Click()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    if (m_run->IsConverting()) {
-        // Closing ends the program at once, also mid-run: the script and its Ghostscript go with
-        // it, and no further handler of the run gets to write anything.
+    if (m_run->IsConverting() || m_pointer == Pointer::Hourglass) {
+        // Closing ends the program at once, also mid-run or mid-scan: the script and its
+        // Ghostscript go with it, and no further handler gets to write anything.
         ChildProcess::killAll();
         std::_Exit(0);
     }

@@ -3,11 +3,14 @@
 #include "conversionview.h"
 #include "dialogs.h"
 #include "enginecontext.h"
+#include "form1setup.h"
 
+#include <QCursor>
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class BarWidget;
 class ConversionRun;
@@ -27,6 +30,8 @@ class Form1 : public QWidget, public ConversionView
 public:
     // Dialogs may be replaced (tests answer them); null means the real ones.
     explicit Form1(std::unique_ptr<Dialogs> dialogs = {}, QWidget *parent = nullptr);
+    // What ships beside the program, the chance draw and the opening of addresses may be replaced too.
+    Form1(Form1Setup setup, std::unique_ptr<Dialogs> dialogs, QWidget *parent = nullptr);
     ~Form1() override;
 
     // ConversionView
@@ -48,12 +53,33 @@ public:
     QPushButton *pushButton(int n) const { return m_buttons.at(n - 1); }
     BarWidget *ProgressBar1() const { return m_bar; }
 
+    QGroupBox *frame(int n) const;
+
     // The folder that holds the program, without a trailing separator.
-    static QString programFolder();
+    QString programFolder() const { return m_context.programFolder; }
+
+    // The load sequence (form1load.cpp): the look, the title and icon, the job list's column and
+    // the user's stored choices. The program runs it once, right after creating the window and
+    // before showing it; a window that is not loaded keeps its designed state.
+    void Form_Load();
+    void ApplySkin();
+    void MaybeOpenHomePage();
+    // The hand pointer loaded from HAND-M.CUR, if it was.
+    const std::optional<QCursor> &handCursor() const { return m_handCursor; }
 
 public slots:
     void PushButton2_Click();
     void PushButton7_Click();
+
+    // The choices and the output folder (form1choices.cpp).
+    // A click on either button of a pair; first is 1, 3 or 5.
+    void OptionPair_Click(int first);
+    void Text1_Change();
+    void PushButton3_Click();
+
+    // The list's own edits and the samples (form1list.cpp).
+    void PushButton5_Click();
+    void PushButton6_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,6 +88,16 @@ private:
     void buildLayout();
     // Connects the buttons and the drop target that fill the job list (form1filling.cpp).
     void wireFilling();
+    // Connects the choices, the list's own edits and the pointer rule (form1choices.cpp, form1list.cpp).
+    void wireChoices();
+    void wireList();
+    // Restores one option button from the store during the load sequence.
+    void restoreOption(int n);
+    // Sets a button as the program does: selecting runs the pair's click handling.
+    void setOptionSelected(int n, bool selected);
+    // Shows the pointer the rule chose; the hand is the image from HAND-M.CUR when there is one.
+    void applyPointer(Pointer pointer);
+    bool openUrl(const QUrl &url) const;
 
     std::unique_ptr<Dialogs> m_dialogs;
     JobListModel *m_jobs = nullptr;
@@ -78,4 +114,8 @@ private:
     bool m_appBusy = false;
     EngineContext m_context;
     std::unique_ptr<ConversionRun> m_run;
+    Form1Setup m_setup;
+    std::optional<QCursor> m_handCursor;
+    // The folder last chosen with the browse button, kept for the length of one press.
+    QString m_lastFolderDot;
 };

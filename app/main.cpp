@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Verdaxton"));
     QCoreApplication::setApplicationName(QStringLiteral("Verdaxton"));
     Form1 window;
+    window.Form_Load();
     window.show();
     return app.exec();
 }

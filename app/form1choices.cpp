@@ -1,0 +1,103 @@
+#include "form1.h"
+
+#include "operation.h"
+#include "settingsstore.h"
+#include "truthtext.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The option clicks and the text change have no error report of their own: a choice that
+// cannot be stored still holds in the window, it is just not remembered for the next start.
+void saveChoice(const QString &key, const QString &value)
+{
+    try {
+        SaveSetting(key, value);
+    } catch (const RuntimeError &) {
+    }
+}
+
+} // namespace
+
+void Form1::wireChoices()
+{
+    for (int n = 1; n <= 6; ++n) {
+        const int first = n % 2 ? n : n - 1;
+        connect(option(n), &QRadioButton::clicked, this, [this, first] { OptionPair_Click(first); });
+    }
+    connect(m_text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(pushButton(3), &QPushButton::clicked, this, &Form1::PushButton3_Click);
+}
+
+QGroupBox *Form1::frame(int n) const
+{
+    switch (n) {
+    case 1:
+        return m_frame1;
+    case 3:
+        return m_frame3;
+    case 4:
+        return m_frame4;
+    case 5:
+        return m_frame5;
+    default:
+        return nullptr;
+    }
+}
+
+void Form1::OptionPair_Click(int first)
+{
+    // Both keys from the buttons' states after the click, whichever button it was.
+    saveChoice(QStringLiteral("Option%1").arg(first), TruthText(option(first)->isChecked()));
+    saveChoice(QStringLiteral("Option%1").arg(first + 1), TruthText(option(first + 1)->isChecked()));
+    if (first == 5)
+        m_frame5->setEnabled(option(5)->isChecked());
+}
+
+void Form1::setOptionSelected(int n, bool selected)
+{
+    QRadioButton *button = option(n);
+    if (selected) {
+        button->setChecked(true);
+        OptionPair_Click(n % 2 ? n : n - 1);
+    } else if (button->isChecked()) {
+        // An exclusive button refuses to be cleared; the pair may hold neither choice.
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+void Form1::Text1_Change()
+{
+    saveChoice(QStringLiteral("Text1"), m_text1->text());
+}
+
+void Form1::PushButton3_Click()
+{
+    Operation op(*m_dialogs, QStringLiteral("Plinthar2021/08/31.Form1.PushButton3_Click"));
+    QString folder;
+    op.step(100, [&] {
+        m_lastFolderDot = GetSetting(QStringLiteral("LastFolderDot"), QString());
+        folder = m_dialogs->browseForFolder(QStringLiteral("Please select folder:"), m_lastFolderDot);
+    });
+    bool cancelled = true;
+    op.step(102, [&] { cancelled = folder.isEmpty(); });
+    if (cancelled)
+        return;
+    bool endsInSeparator = false;
+    op.step(104, [&] {
+        m_lastFolderDot = folder;
+        SaveSetting(QStringLiteral("LastFolderDot"), folder);
+        endsInSeparator = folder.endsWith(QDir::separator());
+    });
+    if (!endsInSeparator)
+        op.step(106, [&] { m_text1->setText(folder + QDir::separator()); });
+    else
+        op.step(108, [&] { m_text1->setText(folder); }); // a root such as / or C:\ as it came
+}

@@ -1,0 +1,122 @@
+#include "form1.h"
+
+#include "apptitle.h"
+#include "cursorfile.h"
+#include "desktopfolder.h"
+#include "fileprobe.h"
+#include "joblistmodel.h"
+#include "joblistview.h"
+#include "operation.h"
+#include "pathnames.h"
+#include "samplefiles.h"
+#include "settingsstore.h"
+#include "truthtext.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString HomePage = QStringLiteral("https://www.quorvane.example/");
+
+// The program's icon in every size it is drawn in.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+void Form1::Form_Load()
+{
+    Operation op(*m_dialogs, QStringLiteral("Plinthar2021/08/31.Form1.Form_Load"));
+
+    op.step(100, [&] { ApplySkin(); });
+    bool hasHand = false;
+    op.step(102, [&] { hasHand = FileExists(JoinPath(programFolder(), QStringLiteral("HAND-M.CUR"))); });
+    if (hasHand) {
+        op.step(104, [&] {
+            m_handCursor = LoadCursorFile(JoinPath(programFolder(), QStringLiteral("HAND-M.CUR")));
+            if (!m_handCursor)
+                throw RuntimeError(481, QStringLiteral("Invalid picture"));
+        });
+    }
+    op.step(106, [&] { MaybeOpenHomePage(); });
+    op.step(108, [&] {
+        if (GetSetting(QStringLiteral("Snapshot"), QString()).isEmpty())
+            RecordSampleFiles(programFolder());
+    });
+    op.step(130, [&] {
+        setWindowTitle(ProductName());
+        setWindowIcon(programIcon());
+        SetApplicationTitle();
+    });
+    op.step(132, [&] { m_jobs->setHeader(QStringLiteral("PDF File(s)")); });
+    op.step(134, [&] { m_listView->header()->resizeSection(0, qRound(7000 / 15.0)); });
+    // The desktop is asked for first, so without one the stored text is not restored either.
+    op.step(136, [&] { m_text1->setText(GetSetting(QStringLiteral("Text1"), GetDesktopFolder())); });
+    for (int n = 1; n <= 6; ++n)
+        op.step(136 + 2 * n, [&] { restoreOption(n); });
+    bool saveToFolder = false;
+    op.step(150, [&] { saveToFolder = option(5)->isChecked(); });
+    if (saveToFolder)
+        op.step(152, [&] { m_frame5->setEnabled(true); });
+    else
+        op.step(154, [&] { m_frame5->setEnabled(false); });
+}
+
+void Form1::restoreOption(int n)
+{
+    // Ghostscript, one file per page and the output folder are the designed choices.
+    const bool designed = n == 2 || n == 3 || n == 5;
+    const QString stored =
+        GetSetting(QStringLiteral("Option%1").arg(n), designed ? QStringLiteral("1") : QStringLiteral("0"));
+    setOptionSelected(n, TextToTruth(stored)); // unreadable text fails here, before the button changes
+}
+
+void Form1::ApplySkin()
+{
+    const QString skinFile = JoinPath(JoinPath(programFolder(), QStringLiteral("x")), QStringLiteral("o.cjs"));
+    if (!QFileInfo(skinFile).isFile())
+        return; // the designed white look stays
+
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    auto paint = [&](QWidget *widget) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, buttonFace);
+        widget->setPalette(palette);
+    };
+    paint(this);
+    for (QGroupBox *frame : findChildren<QGroupBox *>())
+        paint(frame);
+    for (QRadioButton *button : m_options)
+        paint(button);
+
+    QFile file(skinFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError(RuntimeError::PermissionDenied);
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void Form1::MaybeOpenHomePage()
+{
+    const double value = m_setup.random ? m_setup.random() : QRandomGenerator::global()->generateDouble();
+    const int draw = int(value * 100) + 1;
+    if (draw == 7 && !openUrl(QUrl(HomePage)))
+        throw RuntimeError(RuntimeError::FileNotFound);
+}
+
+bool Form1::openUrl(const QUrl &url) const
+{
+    return m_setup.openUrl ? m_setup.openUrl(url) : QDesktopServices::openUrl(url);
+}

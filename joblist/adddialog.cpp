@@ -1,0 +1,63 @@
+#include "adddialog.h"
+
+#include "dialogs.h"
+#include "fileattributes.h"
+#include "joblistmodel.h"
+#include "operation.h"
+#include "pathnames.h"
+
+namespace {
+
+const QString Location = QStringLiteral("Plinthar2021/08/31.Form1.PushButton1_Click");
+const QString Title = QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple files");
+const QString Filter = QStringLiteral("PDF Files (*.pdf)");
+const QString TooManyFiles = QStringLiteral("You've selected too many files to add.\r\r"
+                                            "Please try adding via the \"Add All\" button.");
+
+// The dialog's answer has room for this many characters.
+constexpr qsizetype NameBufferSize = 30000;
+
+// The length of the answer as the dialog spells it: one path alone, or the folder (without
+// its trailing separator unless it is a root) followed by every name, each after a separator.
+qsizetype answerLength(const QStringList &paths)
+{
+    if (paths.size() <= 1)
+        return paths.isEmpty() ? 0 : paths.first().size();
+    QString folder = GetParentFolder(paths.first());
+    if (!IsRootFolder(folder))
+        folder.chop(1);
+    qsizetype length = folder.size();
+    for (const QString &path : paths)
+        length += 1 + GetFileName(path).size();
+    return length;
+}
+
+} // namespace
+
+void PushButton1_Click(Dialogs &dialogs, JobListModel &jobs)
+{
+    Operation op(dialogs, Location);
+    QStringList chosen;
+    bool tooMany = false;
+    op.step(108, [&] {
+        chosen = dialogs.openFiles(Title, Filter);
+        tooMany = answerLength(chosen) > NameBufferSize;
+    });
+    if (tooMany) {
+        dialogs.message(TooManyFiles);
+        return;
+    }
+    if (chosen.isEmpty()) // 110
+        return;
+
+    if (chosen.size() == 1) {
+        // One file is taken exactly as the dialog gave it.
+        op.step(118, [&] { jobs.append(chosen.first()); });
+        return;
+    }
+    for (const QString &path : std::as_const(chosen)) {
+        QString cleaned;
+        op.step(130, [&] { cleaned = CollapseBackslashes(path); });
+        op.step(132, [&] { jobs.append(cleaned); });
+    }
+}

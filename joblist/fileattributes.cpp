@@ -1,0 +1,156 @@
+#include "fileattributes.h"
+
+#include "fileprobe.h"
+#include "pathnames.h"
+#include "runtimeerror.h"
+
+#include <QDir>
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#ifdef Q_OS_WIN
+
+int GetAttr(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const DWORD value = GetFileAttributesW(reinterpret_cast<const wchar_t *>(native.utf16()));
+    if (value == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        throw RuntimeError(error == ERROR_ACCESS_DENIED ? RuntimeError::PermissionDenied : RuntimeError::FileNotFound);
+    }
+    return int(value);
+}
+
+bool IsAddableFile(const QString &path)
+{
+    if (!IsExistingFile(path))
+        return false;
+    try {
+        return GetAttr(path) != Attribute::HiddenFile;
+    } catch (const RuntimeError &) {
+        return false; // gone between the two looks
+    }
+}
+
+FolderFiles::FolderFiles(const QString &folder)
+    : m_folder(folder)
+{
+}
+
+FolderFiles::~FolderFiles() = default;
+
+bool FolderFiles::isAddable(const QString &name) const
+{
+    return IsAddableFile(JoinPath(m_folder, name));
+}
+
+#else
+
+namespace {
+
+bool hiddenName(const QString &path)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path[end - 1] == u'/')
+        --end;
+    const qsizetype start = path.lastIndexOf(u'/', end - 1) + 1;
+    return start < end && path[start] == u'.';
+}
+
+int valueOf(const struct stat &st, bool link, bool hidden)
+{
+    int value = link ? Attribute::ReparsePoint : 0;
+    if (S_ISDIR(st.st_mode))
+        value |= Attribute::Folder;
+    else if (S_ISREG(st.st_mode))
+        value |= Attribute::Archive;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        value |= Attribute::ReadOnly;
+    if (hidden)
+        value |= Attribute::Hidden;
+    return value;
+}
+
+} // namespace
+
+int GetAttr(const QString &path)
+{
+    // A trailing separator would make lstat look through a link at its folder.
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == u'/')
+        --end;
+    const QByteArray native = QFile::encodeName(path.left(end));
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0) {
+        const int error = errno;
+        throw RuntimeError(error == EACCES || error == EPERM ? RuntimeError::PermissionDenied
+                           : error == ENOENT || error == ENOTDIR ? RuntimeError::FileNotFound
+                                                                 : RuntimeError::PathFileAccessError);
+    }
+    const bool link = S_ISLNK(st.st_mode);
+    if (link) {
+        struct stat target;
+        if (::stat(native.constData(), &target) != 0)
+            return Attribute::ReparsePoint | (hiddenName(path) ? Attribute::Hidden : 0);
+        st = target;
+    }
+    return valueOf(st, link, hiddenName(path));
+}
+
+namespace {
+
+// The look itself: one lstat, and a second one through a link.
+bool addableAt(int folder, const char *name, bool hidden)
+{
+    struct stat st;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode)) // a link is never a plain hidden file
+        return ::fstatat(folder, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    return S_ISREG(st.st_mode) && valueOf(st, false, hidden) != Attribute::HiddenFile;
+}
+
+} // namespace
+
+bool IsAddableFile(const QString &path)
+{
+    return !path.isEmpty() && addableAt(AT_FDCWD, QFile::encodeName(path).constData(), hiddenName(path));
+}
+
+FolderFiles::FolderFiles(const QString &folder)
+    : m_folder(folder)
+#ifdef O_PATH
+    , m_fd(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+#else
+    , m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+#endif
+{
+}
+
+FolderFiles::~FolderFiles()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FolderFiles::isAddable(const QString &name) const
+{
+    if (m_fd < 0 || name.contains(u'/'))
+        return IsAddableFile(JoinPath(m_folder, name));
+    return addableAt(m_fd, QFile::encodeName(name).constData(), name.startsWith(u'.'));
+}
+
+#endif
+
+bool IsRootFolder(const QString &folder)
+{
+    return !folder.isEmpty() && QDir(folder).isRoot();
+}

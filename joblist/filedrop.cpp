@@ -1,0 +1,96 @@
+#include "filedrop.h"
+
+#include "fileprobe.h"
+#include "folderlisting.h"
+#include "folderscan.h"
+#include "joblistmodel.h"
+#include "pathnames.h"
+#include "subfolders.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+FileDrop::FileDrop(JobListModel &jobs, Dialogs &dialogs, QObject *parent)
+    : QObject(parent)
+    , m_jobs(jobs)
+    , m_dialogs(dialogs)
+{
+}
+
+QStringList FileDrop::DroppedPaths(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    QStringList paths;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
+            return {};
+        paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+bool FileDrop::offer(QDropEvent *event) const
+{
+    if (DroppedPaths(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    // The list only records paths: never tell the source the files were moved, or it may
+    // delete them.
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else {
+        event->ignore();
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+bool FileDrop::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        offer(static_cast<QDropEvent *>(event));
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (offer(drop)) {
+            // Scanning a dropped folder may take a while: the drag source is released first.
+            QMetaObject::invokeMethod(
+                this, [this, paths = DroppedPaths(drop->mimeData())] { appendDropped(paths); },
+                Qt::QueuedConnection);
+        }
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+void FileDrop::appendDropped(const QStringList &paths)
+{
+    const QChar separator(separatorOf(nativePathStyle()));
+    for (const QString &path : paths) {
+        if (!IsFolder(path)) {
+            m_jobs.append(path);
+            continue;
+        }
+        QStringList folders{path + separator};
+        GetSubDirectories2016(folders, true, m_dialogs);
+        for (const QString &entry : std::as_const(folders)) {
+            const QString current = entry.chopped(1);
+            try {
+                m_jobs.append(FilesToAppend(current, GetFilesInFolder(current, QStringLiteral("*.*"))));
+            } catch (const std::exception &) {
+                // a folder that cannot be listed adds nothing; the drop goes on
+            }
+            LetWindowRun();
+        }
+    }
+}

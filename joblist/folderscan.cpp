@@ -1,0 +1,78 @@
+#include "folderscan.h"
+
+#include "conversionview.h"
+#include "dialogs.h"
+#include "fileattributes.h"
+#include "folderlisting.h"
+#include "joblistmodel.h"
+#include "operation.h"
+#include "pathnames.h"
+#include "settingsstore.h"
+#include "subfolders.h"
+
+#include <optional>
+
+namespace {
+
+const QString Location = QStringLiteral("Plinthar2021/08/31.Form1.PushButton4_Click");
+const QString ExtensionKey = QStringLiteral("Extension");
+const QString LastFolderKey = QStringLiteral("LastFolder");
+
+const QString ExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
+
+} // namespace
+
+QStringList FilesToAppend(const QString &folder, const QStringList &names)
+{
+    const FolderFiles files(folder);
+    QStringList paths;
+    for (const QString &name : names) {
+        if (!name.startsWith(u'~') && files.isAddable(name))
+            paths.append(JoinPath(folder, name));
+    }
+    return paths;
+}
+
+void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, ConversionView &window)
+{
+    Operation op(dialogs, Location);
+
+    QString extension;
+    op.step(100, [&] {
+        const std::optional<QString> answer =
+            dialogs.inputBox(ExtensionPrompt, GetSetting(ExtensionKey, QStringLiteral("pdf")));
+        extension = answer.value_or(QString());
+        if (!extension.isEmpty())
+            SaveSetting(ExtensionKey, extension);
+    });
+    if (extension.isEmpty()) // 102
+        return;
+    op.step(104, [&] { SaveSetting(ExtensionKey, extension); });
+
+    QString folder;
+    op.step(106, [&] {
+        folder = dialogs.browseForFolder(QStringLiteral("Please select folder:"),
+                                         GetSetting(LastFolderKey, QString()));
+    });
+    if (folder.isEmpty()) // 108
+        return;
+    op.step(334, [&] { SaveSetting(LastFolderKey, folder); });
+
+    op.step(110, [&] { window.setPointer(Pointer::Hourglass); });
+    QStringList folders;
+    op.step(112, [&] { folders = {folder + QChar(separatorOf(nativePathStyle()))}; });
+    op.step(114, [&] { GetSubDirectories2016(folders, true, dialogs); });
+
+    // "*" means every file, with or without a dot.
+    const QString pattern = QStringLiteral("*.") + extension;
+    for (const QString &entry : std::as_const(folders)) {
+        const QString current = entry.chopped(1); // without its trailing separator
+        QStringList names;
+        op.step(120, [&] { names = GetFilesInFolder(current, pattern); });
+        op.step(122, [&] { jobs.append(FilesToAppend(current, names)); });
+        // A large tree takes a while to list: the window stays alive between folders.
+        LetWindowRun();
+    }
+    op.step(132, [&] { window.setPointer(Pointer::Default); });
+}

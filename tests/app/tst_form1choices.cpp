@@ -1,0 +1,149 @@
+#include "windowfixture.h"
+
+#include "errorreport.h"
+#include "settingsstore.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using Settings = QMap<QString, QString>;
+
+// The method, page and output choices, the output folder text and its browse button: each change
+// is stored at the moment it is made.
+class TestForm1Choices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickStoresBothKeysOfThePair_data()
+    {
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<Settings>("stored");
+        QTest::newRow("Acrobat") << 1 << Settings{{"Option1", "True"}, {"Option2", "False"}};
+        QTest::newRow("Ghostscript") << 2 << Settings{{"Option1", "False"}, {"Option2", "True"}};
+        QTest::newRow("each page") << 3 << Settings{{"Option3", "True"}, {"Option4", "False"}};
+        QTest::newRow("multipage") << 4 << Settings{{"Option3", "False"}, {"Option4", "True"}};
+        QTest::newRow("to this folder") << 5 << Settings{{"Option5", "True"}, {"Option6", "False"}};
+        QTest::newRow("beside original") << 6 << Settings{{"Option5", "False"}, {"Option6", "True"}};
+    }
+
+    void clickStoresBothKeysOfThePair()
+    {
+        QFETCH(int, clicked);
+        QFETCH(Settings, stored);
+
+        WindowFixture f;
+        Form1 &window = f.create(); // not loaded: nothing stored yet
+        // Start from the other button of the pair, then click.
+        const int partner = clicked % 2 ? clicked + 1 : clicked - 1;
+        window.option(partner)->click();
+        window.option(clicked)->click();
+
+        QVERIFY(window.option(clicked)->isChecked());
+        QVERIFY(!window.option(partner)->isChecked());
+        for (auto it = stored.begin(); it != stored.end(); ++it)
+            QCOMPARE(WindowFixture::stored(it.key()), it.value());
+        // The other pairs are not touched.
+        for (int n = 1; n <= 6; ++n) {
+            if (n != clicked && n != partner)
+                QCOMPARE(WindowFixture::stored(QStringLiteral("Option%1").arg(n)), QStringLiteral("<absent>"));
+        }
+    }
+
+    void outputFolderRowFollowsOption5()
+    {
+        WindowFixture f;
+        f.store({{"Text1", "/srv/out/"}});
+        Form1 &window = f.load();
+        QVERIFY(window.frame(5)->isEnabled());
+
+        window.option(6)->click();
+        QVERIFY(!window.frame(5)->isEnabled());
+        QVERIFY(!window.Text1()->isEnabled());
+        QVERIFY(!window.pushButton(3)->isEnabled());
+        // The text stays, in the window and in the store.
+        QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/out/"));
+        QCOMPARE(WindowFixture::stored(QStringLiteral("Text1")), QStringLiteral("/srv/out/"));
+
+        window.option(5)->click();
+        QVERIFY(window.Text1()->isEnabled());
+        QVERIFY(window.pushButton(3)->isEnabled());
+    }
+
+    void typingStoresEveryChange()
+    {
+        WindowFixture f;
+        Form1 &window = f.create();
+        QLineEdit *text = window.Text1();
+        QTest::keyClicks(text, QStringLiteral("/d"));
+        QCOMPARE(WindowFixture::stored(QStringLiteral("Text1")), QStringLiteral("/d"));
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QCOMPARE(WindowFixture::stored(QStringLiteral("Text1")), QStringLiteral("/"));
+        QTest::keyClick(text, Qt::Key_Backspace);
+        // Emptied: stored as empty text, which the next start restores instead of the desktop.
+        QCOMPARE(WindowFixture::stored(QStringLiteral("Text1")), QString());
+    }
+
+    void browseButton_data()
+    {
+        QTest::addColumn<QString>("lastFolderDot"); // stored before the press
+        QTest::addColumn<QString>("chosen");        // what the picker returns; "" cancels
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<QString>("storedAfter");
+
+        const QString sep = QDir::separator();
+        const QString out = QDir::toNativeSeparators(QStringLiteral("/srv/Out"));
+        const QString root = QDir::toNativeSeparators(QDir::rootPath());
+        QTest::newRow("cancelled") << out << QString() << QStringLiteral("typed") << out;
+        QTest::newRow("a folder gets its separator") << QString() << out << out + sep << out;
+        QTest::newRow("the root stays as it came") << out << root << root << root;
+    }
+
+    void browseButton()
+    {
+        QFETCH(QString, lastFolderDot);
+        QFETCH(QString, chosen);
+        QFETCH(QString, text1);
+        QFETCH(QString, storedAfter);
+
+        WindowFixture f;
+        if (!lastFolderDot.isEmpty())
+            f.store({{"LastFolderDot", lastFolderDot}});
+        Form1 &window = f.create();
+        window.Text1()->setText(QStringLiteral("typed"));
+        f.dialogs->folderAnswers = QStringList{chosen};
+
+        window.pushButton(3)->click();
+
+        QCOMPARE(f.dialogs->shown, QStringList{QStringLiteral("BROWSE: Please select folder:")});
+        QCOMPARE(f.dialogs->browseStarts, QStringList{lastFolderDot});
+        QCOMPARE(window.Text1()->text(), text1);
+        QCOMPARE(WindowFixture::stored(QStringLiteral("Text1")), text1);
+        QCOMPARE(WindowFixture::stored(QStringLiteral("LastFolderDot")),
+                 storedAfter.isEmpty() ? QStringLiteral("<absent>") : storedAfter);
+    }
+
+    void browseThatCannotStoreIsReported()
+    {
+        WindowFixture f;
+        Form1 &window = f.create();
+        // A folder where the settings file should be: nothing can be written.
+        const QString blocked = f.scratch(QStringLiteral("blocked"));
+        QVERIFY(QDir().mkpath(blocked));
+        UseSettingsFile(blocked);
+        f.dialogs->folderAnswers = QStringList{QStringLiteral("/srv/Out")};
+
+        window.pushButton(3)->click();
+
+        QCOMPARE(f.dialogs->reports,
+                 QStringList{ErrorReportText(QStringLiteral("Permission denied"),
+                                             QStringLiteral("Plinthar2021/08/31.Form1.PushButton3_Click"), 104)});
+    }
+};
+
+QTEST_MAIN(TestForm1Choices)
+#include "tst_form1choices.moc"

@@ -1,0 +1,120 @@
+#include "windowfixture.h"
+
+#include "barwidget.h"
+#include "joblistview.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+// The main window as designed: every control where the design puts it (twips / 15 = pixels),
+// with its caption, container, fonts and place in the keyboard order.
+class TestForm1Layout : public QObject
+{
+    Q_OBJECT
+
+    WindowFixture m_fixture;
+    Form1 *m_window = nullptr;
+
+    static QRect twips(int left, int top, int width, int height)
+    {
+        return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0));
+    }
+
+private slots:
+    void initTestCase() { m_window = &m_fixture.create(); }
+
+    void controlsAsDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QRect>("geometry");
+
+        auto row = [](const char *name, const char *caption, const char *container, QRect geometry) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
+                                << QString::fromLatin1(container) << geometry;
+        };
+        row("ListView1", "", "Form1", twips(120, 120, 7800, 2535));
+        row("PushButton1", "Add PDF File(s)", "Form1", twips(120, 2750, 3840, 405));
+        row("PushButton4", "Add All PDF File(s) In Folder", "Form1", twips(4080, 2750, 3840, 405));
+        row("PushButton5", "Clear List", "Form1", twips(120, 3260, 3840, 405));
+        row("PushButton6", "Load Sample/Example Files", "Form1", twips(4080, 3260, 3840, 405));
+        row("Frame1", "Conversion Methods", "Form1", twips(120, 3705, 7800, 1065));
+        row("Option2", "Ghostscript", "Frame1", twips(240, 300, 1455, 285));
+        row("Option1", "Adobe Acrobat Pro", "Frame1", twips(255, 650, 1950, 285));
+        row("PushButton7", "?", "Frame1", twips(6900, 240, 720, 345));
+        row("Frame3", "Output Options", "Form1", twips(120, 4820, 7800, 1065));
+        row("Option3", "Convert each page in PDF to TIFF file", "Frame3", twips(240, 300, 3600, 285));
+        row("Option4", "Convert all pages in PDF to one TIFF file (multipage TIFF)", "Frame3",
+            twips(240, 650, 5295, 285));
+        row("Frame4", "Save Option", "Form1", twips(120, 5940, 7800, 1815));
+        row("Option5", "Save results to this folder:", "Frame4", twips(240, 300, 3615, 255));
+        row("Frame5", "", "Frame4", twips(480, 510, 6840, 810));
+        row("Text1", "", "Frame5", twips(240, 300, 5670, 345));
+        row("PushButton3", "...", "Frame5", twips(6000, 300, 600, 345));
+        row("Option6", "Save results in folder of original file", "Frame4", twips(240, 1410, 3615, 255));
+        row("PushButton2", "Start Converting", "Form1", twips(120, 7870, 7800, 405));
+        row("ProgressBar1", "", "Form1", twips(120, 8390, 7800, 405));
+    }
+
+    void controlsAsDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, container);
+        QFETCH(QRect, geometry);
+
+        auto *control = m_window->findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget()->objectName(), container);
+        QCOMPARE(control->geometry(), geometry);
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            QCOMPARE(button->text(), caption);
+        if (auto *frame = qobject_cast<QGroupBox *>(control))
+            QCOMPARE(frame->title(), caption);
+    }
+
+    void windowAsDesigned()
+    {
+        QCOMPARE(m_window->size(), twips(0, 0, 8040, 8910).size());
+        QCOMPARE(m_window->minimumSize(), m_window->maximumSize()); // not resizable
+        const Qt::WindowFlags flags = m_window->windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(m_window->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(m_window->Text1()->text(), QString());
+
+        QCOMPARE(m_window->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(m_window->font().pointSizeF(), 9.0);
+        QVERIFY(m_window->font().bold());
+        QCOMPARE(m_window->ListView1()->font().pointSizeF(), 9.0);
+        for (int n = 1; n <= 7; ++n) {
+            QCOMPARE(m_window->pushButton(n)->font().pointSizeF(), 11.25);
+            QVERIFY(m_window->pushButton(n)->font().bold());
+        }
+        QCOMPARE(m_window->option(3)->font().pointSizeF(), 9.0);
+    }
+
+    void keyboardOrderAsDesigned()
+    {
+        // Frames and the bar take no focus; the rest follow the designed order.
+        const QStringList expected{"ListView1",   "Option1",     "Option2",     "PushButton1", "PushButton4",
+                                   "PushButton2", "PushButton5", "PushButton6", "PushButton7", "Option3",
+                                   "Option4",     "Text1",       "PushButton3", "Option5",     "Option6"};
+        QStringList order;
+        QWidget *w = m_window->ListView1();
+        do {
+            if (w->focusPolicy() & Qt::TabFocus)
+                order.append(w->objectName());
+            w = w->nextInFocusChain();
+        } while (w != m_window->ListView1() && order.size() < 40);
+        order.removeAll(QString()); // the list's own parts
+        QCOMPARE(order, expected);
+    }
+};
+
+QTEST_MAIN(TestForm1Layout)
+#include "tst_form1layout.moc"
