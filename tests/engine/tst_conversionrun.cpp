@@ -1,8 +1,4 @@
-#include "conversionrun.h"
-#include "enginecontext.h"
-
-#include "fakedialogs.h"
-#include "fakeview.h"
+#include "enginerun.h"
 #include "testpdf.h"
 #include "tifftools.h"
 
@@ -22,25 +18,7 @@ class TestConversionRun : public QObject
     QTemporaryDir m_dir;
     QString m_in, m_out, m_temp;
 
-    struct Run
-    {
-        explicit Run(const QString &temp) { context.setTempFolder(temp); }
-        FakeDialogs dialogs;
-        FakeView view;
-        EngineContext context{dialogs, view, QStringLiteral(QUORVANE_DIST_DIR)};
-        ConversionRun run{context};
-    };
-
-    static QStringList files(const QString &folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
+    using Run = EngineRun;
 
 private slots:
     void initTestCase()
@@ -112,7 +90,7 @@ private slots:
         r.run.PushButton2_Click();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
-        QCOMPARE(files(m_out), QStringList({"a.b-001.tif", "noext-001.tif", "two-001.tif", "two-002.tif"}));
+        QCOMPARE(FilesIn(m_out), QStringList({"a.b-001.tif", "noext-001.tif", "two-001.tif", "two-002.tif"}));
         QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/two-002.tif")).size, QSize(400, 300));
         QCOMPARE(r.view.bar.values, QList<int>({25, 50, 75, 100, 0}));
         QCOMPARE(r.view.bar.texts.first(), QStringLiteral("Processing: two.pdf"));
@@ -130,7 +108,7 @@ private slots:
         r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf")};
         r.view.outputFolder = m_out + QStringLiteral("//");
         r.run.PushButton2_Click();
-        QCOMPARE(files(m_out), QStringList{QStringLiteral("one-001.tif")});
+        QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("one-001.tif")});
         QCOMPARE(r.view.bar.values, QList<int>({100, 0}));
     }
 
@@ -138,11 +116,11 @@ private slots:
     {
         const QString bad = m_dir.filePath(QStringLiteral("bad"));
         QVERIFY(QDir().mkpath(bad));
-        writeFile(bad + QStringLiteral("/empty.pdf"), {});
-        writeFile(bad + QStringLiteral("/text.pdf"), "plain text, not a document\n");
-        writeFile(bad + QStringLiteral("/truncated.pdf"), "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R");
+        QVERIFY(WriteBytes(bad + QStringLiteral("/empty.pdf"), {}));
+        QVERIFY(WriteBytes(bad + QStringLiteral("/text.pdf"), "plain text, not a document\n"));
+        QVERIFY(WriteBytes(bad + QStringLiteral("/truncated.pdf"), "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R"));
         QVERIFY(WriteTestPdf(bad + QStringLiteral("/locked.pdf"), {TestPage{}}, QStringLiteral("secret")));
-        const QStringList inputsBefore = files(bad);
+        const QStringList inputsBefore = FilesIn(bad);
 
         Run r(m_temp);
         const QStringList docs{bad + QStringLiteral("/missing.pdf"), bad + QStringLiteral("/empty.pdf"),
@@ -162,8 +140,8 @@ private slots:
         QStringList messages = r.dialogs.shown;
         messages.removeIf([](const QString &m) { return m.startsWith(QStringLiteral("REPORT: ")); });
         QCOMPARE(messages, expected);
-        QCOMPARE(files(m_out), QStringList{QStringLiteral("one-001.tif")});
-        QCOMPARE(files(bad), inputsBefore);
+        QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("one-001.tif")});
+        QCOMPARE(FilesIn(bad), inputsBefore);
     }
 
     void namesThatAShellWouldMisreadAreConverted_data()
@@ -187,7 +165,7 @@ private slots:
         r.run.PushButton2_Click();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         const QString base = name.chopped(4);
-        QCOMPARE(files(m_out), QStringList({base + QStringLiteral("-001.tif"), base + QStringLiteral("-002.tif")}));
+        QCOMPARE(FilesIn(m_out), QStringList({base + QStringLiteral("-001.tif"), base + QStringLiteral("-002.tif")}));
         QVERIFY(QFile::exists(pdf));
         QFile::remove(pdf);
     }
@@ -207,7 +185,7 @@ private slots:
         r.run.PushButton2_Click();
         QVERIFY(wasConverting);
         QCOMPARE(r.dialogs.shown.filter(QStringLiteral("Done.")).size(), 1);
-        QCOMPARE(files(m_out), QStringList{QStringLiteral("one-001.tif")});
+        QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("one-001.tif")});
 
         // once it has ended, a press starts a new run
         r.dialogs.onMessage = {};
@@ -225,7 +203,7 @@ private slots:
                 r.view.jobs.entries.append(m_in + QStringLiteral("/one.pdf"));
         };
         r.run.PushButton2_Click();
-        QVERIFY(files(m_out).isEmpty());
+        QVERIFY(FilesIn(m_out).isEmpty());
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
 
@@ -254,7 +232,7 @@ private slots:
         QCOMPARE(r.dialogs.reports.size(), 2);
         QVERIFY(r.dialogs.reports[0].startsWith(QStringLiteral("Permission denied\r\nin Plinthar2021/08/31.PDF.PDF_To_TIFF_GS at line 146")));
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
-        QVERIFY(files(locked).isEmpty());
+        QVERIFY(FilesIn(locked).isEmpty());
         QVERIFY(QDir(m_temp + QStringLiteral("/ps")).entryList({QStringLiteral("current*")}, QDir::Files).isEmpty());
     }
 };

@@ -1,8 +1,6 @@
-#include "enginecontext.h"
 #include "gsbackend.h"
 
-#include "fakedialogs.h"
-#include "fakeview.h"
+#include "enginerun.h"
 #include "testpdf.h"
 #include "tifftools.h"
 
@@ -25,13 +23,6 @@ class TestGsBackend : public QObject
         return QDir(staging()).entryList({QStringLiteral("current*")}, QDir::Files);
     }
 
-    struct Setup
-    {
-        FakeDialogs dialogs;
-        FakeView view;
-        EngineContext context{dialogs, view, QStringLiteral(QUORVANE_DIST_DIR)};
-    };
-    void prepare(Setup &s) { s.context.setTempFolder(m_temp); }
 
 private slots:
     void initTestCase()
@@ -53,8 +44,7 @@ private slots:
 
     void threePagesBecomeThreeNumberedTiffs()
     {
-        Setup s;
-        prepare(s);
+        EngineRun s(m_temp);
         PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/report.pdf"), m_out + QStringLiteral("/report.tif"));
 
         QVERIFY(s.context.DocumentConverted);
@@ -84,8 +74,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("user data");
         }
-        Setup s;
-        prepare(s);
+        EngineRun s(m_temp);
         PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/report.pdf"), m_out + QStringLiteral("/report.tif"));
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/report-001.tif")), 1);
         QCOMPARE(QFileInfo(m_out + QStringLiteral("/report-notes.tif")).size(), 9);
@@ -103,8 +92,7 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.close();
 
-        Setup s;
-        prepare(s);
+        EngineRun s(m_temp);
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/one.pdf"), 1));
         PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/one.pdf"), m_out + QStringLiteral("/one.tif"));
         QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList({"one-001.tif"}));
@@ -127,8 +115,7 @@ private slots:
         f.write(content);
         f.close();
 
-        Setup s;
-        prepare(s);
+        EngineRun s(m_temp);
         s.context.DocumentConverted = true; // left over from an earlier document
         PDF_To_TIFF_GS(s.context, pdf, m_out + QStringLiteral("/broken.tif"));
         QVERIFY(!s.context.DocumentConverted);
@@ -140,8 +127,7 @@ private slots:
 
     void aMissingPdfIsReportedWithBothPaths()
     {
-        Setup s;
-        prepare(s);
+        EngineRun s(m_temp);
         const QString pdf = m_in + QStringLiteral("/missing.pdf");
         PDF_To_TIFF_GS(s.context, pdf, m_out + QStringLiteral("/missing.tif"));
         QVERIFY(!s.context.DocumentConverted);

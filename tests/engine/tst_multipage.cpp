@@ -1,9 +1,6 @@
-#include "conversionrun.h"
-#include "enginecontext.h"
 #include "multipage.h"
 
-#include "fakedialogs.h"
-#include "fakeview.h"
+#include "enginerun.h"
 #include "testpdf.h"
 #include "tifftools.h"
 
@@ -20,28 +17,17 @@ class TestMultipage : public QObject
     QTemporaryDir m_dir;
     QString m_in, m_out, m_temp;
 
-    struct Run
+    // Every run here asks for one multipage file per document.
+    struct Run : EngineRun
     {
-        Run(const QString &temp, const QString &programFolder = QStringLiteral(QUORVANE_DIST_DIR))
-            : context(dialogs, view, programFolder)
+        explicit Run(const QString &temp, const QString &programFolder = QStringLiteral(QUORVANE_DIST_DIR))
+            : EngineRun(temp, programFolder)
         {
-            context.setTempFolder(temp);
             view.select(4);
         }
-        FakeDialogs dialogs;
-        FakeView view;
-        EngineContext context;
-        ConversionRun run{context};
     };
 
     QString converter() const { return m_temp + u'/' + ConverterFileName(); }
-    static QStringList files(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
-    static void writeFile(const QString &path, const QByteArray &content)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
 
 private slots:
     void initTestCase()
@@ -71,7 +57,7 @@ private slots:
         single.view.outputFolder = m_out + QStringLiteral("/single");
         QDir().mkpath(single.view.outputFolder);
         single.run.PushButton2_Click();
-        QCOMPARE(files(single.view.outputFolder).size(), 3);
+        QCOMPARE(FilesIn(single.view.outputFolder).size(), 3);
         QVERIFY(QFileInfo(converter()).isExecutable()); // placed by every run, also one page per file
 
         Run r(m_temp);
@@ -80,7 +66,7 @@ private slots:
         r.run.PushButton2_Click();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
-        QCOMPARE(files(m_out), QStringList{QStringLiteral("report.tif")});
+        QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("report.tif")});
         const QString joined = m_out + QStringLiteral("/report.tif");
         QCOMPARE(TiffPageCount(joined), 3);
         for (int i = 0; i < 3; ++i) {
@@ -97,8 +83,8 @@ private slots:
     {
         const QStringList others{"report-notes.tif", "reports-001.tif", "report-old-001.tif", "~report-001.tif"};
         for (const QString &name : others)
-            writeFile(m_out + u'/' + name, "not ours");
-        writeFile(m_out + QStringLiteral("/report.tif"), "an earlier result"); // replaced, never joined in
+            QVERIFY(WriteBytes(m_out + u'/' + name, "not ours"));
+        QVERIFY(WriteBytes(m_out + QStringLiteral("/report.tif"), "an earlier result")); // replaced, never joined in
 
         Run r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
@@ -109,7 +95,7 @@ private slots:
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/report.tif")), 3);
         for (const QString &name : others)
             QCOMPARE(QFileInfo(m_out + u'/' + name).size(), 8);
-        QCOMPARE(files(m_out).size(), others.size() + 1);
+        QCOMPARE(FilesIn(m_out).size(), others.size() + 1);
     }
 
     void aDocumentWhoseNameBeginsWithTildeIsJoined()
@@ -121,7 +107,7 @@ private slots:
         r.view.outputFolder = m_out;
         r.run.PushButton2_Click();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
-        QCOMPARE(files(m_out), QStringList{QStringLiteral("~draft.tif")});
+        QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("~draft.tif")});
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/~draft.tif")), 3);
     }
 
@@ -135,7 +121,7 @@ private slots:
     void aFailingJoinerKeepsThePages()
     {
         QFETCH(QByteArray, converter);
-        writeFile(this->converter(), converter);
+        QVERIFY(WriteBytes(this->converter(), converter));
         QFile::setPermissions(this->converter(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         Run r(m_temp);
@@ -145,7 +131,7 @@ private slots:
 
         QCOMPARE(r.dialogs.shown, QStringList({QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/report.pdf"),
                                                QStringLiteral("Done.")}));
-        QCOMPARE(files(m_out), QStringList({"report-001.tif", "report-002.tif", "report-003.tif"}));
+        QCOMPARE(FilesIn(m_out), QStringList({"report-001.tif", "report-002.tif", "report-003.tif"}));
         // whatever is at the converter's name is used as it is, never rewritten
         QFile placed(this->converter());
         QVERIFY(placed.open(QIODevice::ReadOnly));
@@ -165,8 +151,8 @@ private slots:
         // a wrapper in its place is what the next run uses
         const QString marker = m_dir.filePath(QStringLiteral("used"));
         QVERIFY(QFile::remove(converter()));
-        writeFile(converter(), QStringLiteral("#!/bin/sh\ntouch '%1'\nexec '%2' \"$@\"\n")
-                                   .arg(marker, QStringLiteral(TIFFJOIN_BINARY)).toUtf8());
+        QVERIFY(WriteBytes(converter(), QStringLiteral("#!/bin/sh\ntouch '%1'\nexec '%2' \"$@\"\n")
+                                   .arg(marker, QStringLiteral(TIFFJOIN_BINARY)).toUtf8()));
         QFile::setPermissions(converter(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         Run r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
@@ -184,7 +170,7 @@ private slots:
         QVERIFY(QDir().mkpath(program + QStringLiteral("/ps")));
         QFile script(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
         QVERIFY(script.open(QIODevice::ReadOnly));
-        writeFile(program + QStringLiteral("/ps/pdf2tiff2.sh"), script.readAll().replace("-r300", "-r8"));
+        QVERIFY(WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"), script.readAll().replace("-r300", "-r8")));
 
         QList<TestPage> pages;
         for (int i = 0; i < 1050; ++i)
@@ -198,7 +184,7 @@ private slots:
         r.run.PushButton2_Click();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
-        QCOMPARE(files(m_out), QStringList{QStringLiteral("long.tif")});
+        QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("long.tif")});
         const QString joined = m_out + QStringLiteral("/long.tif");
         QCOMPARE(TiffPageCount(joined), 1050);
         for (int i : {0, 99, 100, 101, 998, 999, 1000, 1049}) {
