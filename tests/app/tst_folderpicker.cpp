@@ -75,13 +75,19 @@ private slots:
     void returnsTheFolderChosen()
     {
         const QString inner = m_reports + QStringLiteral("/2024");
+        bool opened = false, typed = false;
         const QString result = pick(m_reports, [&](QFileDialog *dialog) {
-            // The user types the folder into the dialog's name field and presses Choose.
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(inner + u'/');
+            // The dialog fills its folder view in the background: the user types the folder into
+            // the name field once the start folder shows as selected, then presses Choose.
+            // (Waits, not checks: the dialog must close whatever happens; the result tells.)
+            opened = QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{m_reports}; });
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(inner + u'/');
+            typed = QTest::qWaitFor([&] { return QDir::cleanPath(dialog->selectedFiles().value(0)) == inner; });
             static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, as its button calls it
         });
+        QVERIFY(opened);
+        QVERIFY(typed);
         QCOMPARE(result, QDir::toNativeSeparators(inner)); // without the separator typed
     }
 
