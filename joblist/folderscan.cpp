@@ -1,6 +1,6 @@
 #include "folderscan.h"
 
-#include "conversionview.h"
+#include "windowpointer.h"
 #include "dialogs.h"
 #include "fileattributes.h"
 #include "folderlisting.h"
@@ -34,7 +34,7 @@ QStringList FilesToAppend(const QString &folder, const QStringList &names)
     return paths;
 }
 
-void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, ConversionView &window)
+void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &window)
 {
     Operation op(dialogs, Location);
 
