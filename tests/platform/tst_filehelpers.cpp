@@ -96,6 +96,16 @@ private slots:
         QVERIFY(GetFilesInFolder(m_dir.path(), QStringLiteral("*.doc")).isEmpty());
     }
 
+    void listingFollowsLinksToFilesOnly()
+    {
+        touch(QStringLiteral("real.pdf"));
+        QDir(m_dir.path()).mkdir(QStringLiteral("folder"));
+        QVERIFY(QFile::link(path(QStringLiteral("real.pdf")), path(QStringLiteral("to-file.pdf"))));
+        QVERIFY(QFile::link(path(QStringLiteral("folder")), path(QStringLiteral("to-folder.pdf"))));
+        QVERIFY(QFile::link(path(QStringLiteral("gone.pdf")), path(QStringLiteral("dangling.pdf"))));
+        QCOMPARE(GetFilesInFolder(m_dir.path(), QStringLiteral("*.pdf")), QStringList({"real.pdf", "to-file.pdf"}));
+    }
+
     void listsManyFiles()
     {
         for (int i = 0; i < 150; ++i)
