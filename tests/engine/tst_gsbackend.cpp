@@ -23,7 +23,6 @@ class TestGsBackend : public QObject
         return QDir(staging()).entryList({QStringLiteral("current*")}, QDir::Files);
     }
 
-
 private slots:
     void initTestCase()
     {
