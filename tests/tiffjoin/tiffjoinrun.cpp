@@ -11,13 +11,24 @@ QString builtTiffJoin()
 
 JoinRun runTiffJoin(const QStringList &args, const QString &program, const std::function<void()> &childSetup)
 {
+    return runTiffJoin(args, JoinOptions{program, childSetup, {}, {}});
+}
+
+JoinRun runTiffJoin(const QStringList &args, const JoinOptions &options)
+{
     QProcess process;
-    process.setProgram(program.isEmpty() ? builtTiffJoin() : program);
+    process.setProgram(options.program.isEmpty() ? builtTiffJoin() : options.program);
     process.setArguments(args);
-    if (childSetup)
-        process.setChildProcessModifier(childSetup);
+    if (options.childSetup)
+        process.setChildProcessModifier(options.childSetup);
+    if (!options.workingDirectory.isEmpty())
+        process.setWorkingDirectory(options.workingDirectory);
     process.start();
     JoinRun run;
+    if (process.waitForStarted(60000)) {
+        process.write(options.input);
+        process.closeWriteChannel();
+    }
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();

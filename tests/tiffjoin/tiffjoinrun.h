@@ -17,8 +17,16 @@ struct JoinRun
 // The tiffjoin this build made.
 QString builtTiffJoin();
 
-// Runs `program` (default: the built tiffjoin) with the argument vector `args`;
-// `childSetup` runs in the child before exec (limits, user).
+struct JoinOptions
+{
+    QString program;                  // default: the built tiffjoin
+    std::function<void()> childSetup; // runs in the child before exec (limits, user)
+    QByteArray input;                 // its standard input
+    QString workingDirectory;
+};
+
+// Runs tiffjoin with the argument vector `args`.
+JoinRun runTiffJoin(const QStringList &args, const JoinOptions &options);
 JoinRun runTiffJoin(const QStringList &args, const QString &program = QString(),
                     const std::function<void()> &childSetup = {});
 

@@ -18,7 +18,7 @@ struct Closer
 ReadTiff readTiff(const QString &path)
 {
     ReadTiff result;
-    std::unique_ptr<TIFF, Closer> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+    std::unique_ptr<TIFF, Closer> tif(TIFFOpen(QFile::encodeName(path).constData(), "rc"));
     if (!tif) {
         result.error = "cannot open " + path;
         return result;
@@ -34,6 +34,11 @@ ReadTiff readTiff(const QString &path)
         TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &p.compression);
         TIFFGetFieldDefaulted(t, TIFFTAG_FILLORDER, &p.fillOrder);
         TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &p.resolutionUnit);
+        TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &p.rowsPerStrip);
+        if (p.compression == COMPRESSION_CCITTFAX3)
+            TIFFGetField(t, TIFFTAG_GROUP3OPTIONS, &p.faxOptions);
+        if (p.compression == COMPRESSION_CCITTFAX4)
+            TIFFGetField(t, TIFFTAG_GROUP4OPTIONS, &p.faxOptions);
         TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &p.photometric);
         TIFFGetField(t, TIFFTAG_XRESOLUTION, &p.xResolution);
         TIFFGetField(t, TIFFTAG_YRESOLUTION, &p.yResolution);

@@ -2,6 +2,7 @@
 // with libtiff.
 
 #include "minimalpdf.h"
+#include "pagecomparison.h"
 #include "tifffixtures.h"
 #include "tiffjoinrun.h"
 #include "tiffreadback.h"
@@ -27,31 +28,6 @@ mode_t modeOf(const QString &path)
     return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
-// One joined page against the input page it came from.
-void checkJoinedPage(const DecodedPage &in, const DecodedPage &out, bool copiedRaw, int index, int total)
-{
-    const QByteArray where = "page " + QByteArray::number(index + 1);
-    QVERIFY2(out.width == in.width && out.height == in.height, where + ": size differs");
-    QCOMPARE(out.xResolution, in.xResolution);
-    QCOMPARE(out.yResolution, in.yResolution);
-    QCOMPARE(out.resolutionUnit, in.resolutionUnit);
-    QCOMPARE(out.subfileType, uint32_t(FILETYPE_PAGE));
-    QVERIFY2(out.hasPageNumber, where);
-    QCOMPARE(int(out.pageIndex), index);
-    QCOMPARE(int(out.pageTotal), total);
-    QVERIFY2(out.rgba == in.rgba, where + ": pixels differ");
-    if (copiedRaw) {
-        QCOMPARE(out.compression, in.compression);
-        QCOMPARE(out.photometric, in.photometric);
-        QCOMPARE(out.bitsPerSample, in.bitsPerSample);
-        QCOMPARE(out.samplesPerPixel, in.samplesPerPixel);
-        QCOMPARE(out.fillOrder, in.fillOrder);
-        QCOMPARE(out.tiled, in.tiled);
-        QVERIFY2(out.rawChunks == in.rawChunks, where + ": compressed data not copied as they are");
-        QVERIFY2(out.samples == in.samples, where + ": decoded samples differ");
-    }
-}
-
 } // namespace
 
 class TiffJoinTest : public QObject
@@ -65,7 +41,6 @@ private slots:
     void joinsOutputIntoItself_data();
     void joinsOutputIntoItself();
     void keepsUsualFileModes();
-    void writesThroughSymlinkedOutput();
     void printsVersion();
 };
 
@@ -258,26 +233,6 @@ void TiffJoinTest::keepsUsualFileModes()
     QVERIFY2(run.finished && run.exitCode == 0, run.err.constData());
     QCOMPARE(modeOf(replaced), mode_t(0640));
     QCOMPARE(readTiff(replaced).pages.size(), 1);
-}
-
-void TiffJoinTest::writesThroughSymlinkedOutput()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QString error;
-    const QString page = dir.filePath("page.tif");
-    QVERIFY2(writeTiff(page, {{PageKind::GrayUncompressed, 20, 10, 61}}, &error), qPrintable(error));
-    QVERIFY(QDir(dir.path()).mkdir("real"));
-    const QString target = dir.filePath("real/target.tif");
-    QVERIFY(writeFile(target, "an earlier result"));
-    const QString link = dir.filePath("link.tif");
-    QVERIFY(QFile::link(target, link));
-
-    const JoinRun run = runTiffJoin(joinArgs(link, {page}));
-    QVERIFY2(run.finished && run.exitCode == 0, run.err.constData());
-    QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readTiff(target).pages.size(), 1);
-    QCOMPARE(entriesOf(dir.filePath("real")), QStringList{"target.tif"});
 }
 
 void TiffJoinTest::printsVersion()

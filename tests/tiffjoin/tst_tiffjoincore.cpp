@@ -43,6 +43,8 @@ private slots:
     void parsesCommandLine();
     void rejectsCommandLine_data();
     void rejectsCommandLine();
+    void placesPageLists_data();
+    void placesPageLists();
     void decidesBigTiff_data();
     void decidesBigTiff();
     void estimateBoundsOutputSize();
@@ -62,6 +64,12 @@ void TiffJoinCoreTest::parsesCommandLine_data()
     QTest::newRow("only -o") << QStringList{"-o", "out.tif", "a.tif"} << "out.tif" << QStringList{"a.tif"};
     QTest::newRow("page names after --")
         << QStringList{"-o", "out.tif", "--", "-dash.tif", "--"} << "out.tif" << QStringList{"-dash.tif", "--"};
+    QTest::newRow("output beginning with a dash")
+        << QStringList{"-o", "-x.tif", "--", "-p.tif"} << "-x.tif" << QStringList{"-p.tif"};
+    QTest::newRow("output named --") << QStringList{"-o", "--", "a.tif"} << "--" << QStringList{"a.tif"};
+    QTest::newRow("options after -- are pages")
+        << QStringList{"-o", "out.tif", "--", "-o", "x", "-list", "-", "-list0", "-multi", "--version", "-h"}
+        << "out.tif" << QStringList{"-o", "x", "-list", "-", "-list0", "-multi", "--version", "-h"};
     QTest::newRow("output among the pages")
         << QStringList{"-o", "out.tif", "-multi", "out.tif", "b.tif"} << "out.tif" << QStringList{"out.tif", "b.tif"};
 }
@@ -89,6 +97,10 @@ void TiffJoinCoreTest::rejectsCommandLine_data()
     QTest::newRow("other format") << QStringList{"-o", "out.tif", "-out", "png", "a.tif"} << "unsupported output format";
     QTest::newRow("unknown option") << QStringList{"-o", "out.tif", "-x", "a.tif"} << "unknown option -x";
     QTest::newRow("-o twice") << QStringList{"-o", "a.tif", "-o", "b.tif", "c.tif"} << "twice";
+    QTest::newRow("-list without value") << QStringList{"-o", "out.tif", "-list"} << "needs a value";
+    QTest::newRow("-list0 with an empty name") << QStringList{"-o", "out.tif", "-list0", ""} << "needs a file name";
+    QTest::newRow("standard input twice") << QStringList{"-o", "out.tif", "-list", "-", "-list", "-"} << "twice";
+    QTest::newRow("dashed page before --") << QStringList{"-o", "out.tif", "-p.tif"} << "unknown option -p.tif";
 }
 
 void TiffJoinCoreTest::rejectsCommandLine()
@@ -97,6 +109,39 @@ void TiffJoinCoreTest::rejectsCommandLine()
     QFETCH(QString, error);
     const ParsedCommandLine parsed = parseCommandLine(toArgs(args));
     QVERIFY2(QString::fromStdString(parsed.error).contains(error), parsed.error.c_str());
+}
+
+void TiffJoinCoreTest::placesPageLists_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lists");      // "SEPARATOR:PATH@POSITION"
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("a list alone") << QStringList{"-o", "out.tif", "-list0", "pages.lst"}
+                                  << QStringList{"0:pages.lst@0"} << QStringList{};
+    QTest::newRow("stdin, then a page") << QStringList{"-o", "out.tif", "-list", "-", "a.tif"}
+                                        << QStringList{"n:-@0"} << QStringList{"a.tif"};
+    QTest::newRow("between pages") << QStringList{"a.tif", "-list", "one", "b.tif", "-list0", "two", "-o", "out.tif"}
+                                   << QStringList{"n:one@1", "0:two@2"} << QStringList{"a.tif", "b.tif"};
+    QTest::newRow("list named like an option") << QStringList{"-o", "out.tif", "-list", "-o", "-list0", "--"}
+                                               << QStringList{"n:-o@0", "0:--@0"} << QStringList{};
+}
+
+void TiffJoinCoreTest::placesPageLists()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lists);
+    QFETCH(QStringList, pages);
+    const ParsedCommandLine parsed = parseCommandLine(toArgs(args));
+    QCOMPARE(QString::fromStdString(parsed.error), QString());
+    QCOMPARE(QString::fromStdString(parsed.command.output), QString("out.tif"));
+    QCOMPARE(fromArgs(parsed.command.pages), pages);
+    QStringList got;
+    for (const PageListFile &list : parsed.command.lists)
+        got << QStringLiteral("%1:%2@%3")
+                   .arg(list.separator == '\0' ? "0" : list.separator == '\n' ? "n" : "?")
+                   .arg(QString::fromStdString(list.path))
+                   .arg(list.position);
+    QCOMPARE(got, lists);
 }
 
 void TiffJoinCoreTest::decidesBigTiff_data()

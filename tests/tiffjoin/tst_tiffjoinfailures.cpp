@@ -3,6 +3,7 @@
 
 #include "tifffixtures.h"
 #include "tiffjoinrun.h"
+#include "unprivilegedrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,32 +25,10 @@ enum class Failure {
     ReadOnlyOutput,
     OutputIsFolder,
     WriteFails,
+    ReplaceRefused,
 };
 Q_DECLARE_METATYPE(Failure)
 
-namespace {
-
-// Runs as an unprivileged user when the tests run as root, so that permissions hold.
-struct Unprivileged
-{
-    QString program;
-    std::function<void()> childSetup;
-};
-
-Unprivileged unprivilegedIn(const QString &dir)
-{
-    if (geteuid() != 0)
-        return {};
-    // A copy the other user can reach, wherever the build tree lies.
-    const QString copy = dir + "/tiffjoin-copy";
-    QFile::copy(builtTiffJoin(), copy);
-    return {copy, [] {
-                if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-                    _exit(99);
-            }};
-}
-
-} // namespace
 
 class TiffJoinFailureTest : public QObject
 {
@@ -75,6 +53,9 @@ void TiffJoinFailureTest::failsWithoutTouchingOutput_data()
     QTest::newRow("output file read-only") << Failure::ReadOnlyOutput << "out.tif: Permission denied";
     QTest::newRow("output is a folder") << Failure::OutputIsFolder << "is a folder";
     QTest::newRow("write fails midway") << Failure::WriteFails << "File too large";
+    // Refused only at the very end, when the complete file is to take the output's name:
+    // a sticky folder and another user's output.
+    QTest::newRow("output cannot be replaced") << Failure::ReplaceRefused << "out.tif: Operation not permitted";
 }
 
 void TiffJoinFailureTest::failsWithoutTouchingOutput()
@@ -124,6 +105,13 @@ void TiffJoinFailureTest::failsWithoutTouchingOutput()
         QVERIFY(QDir(dir).mkdir("out.tif"));
         presetOutput = false;
         break;
+    case Failure::ReplaceRefused:
+        outFolder = dir + "/sticky";
+        QVERIFY(QDir(dir).mkdir("sticky"));
+        runner = unprivilegedIn(dir);
+        if (!runner.childSetup)
+            QSKIP("needs root to act as another user");
+        break;
     case Failure::WriteFails:
         pages << good << good;
         // The second page's data pass the limit.
@@ -145,6 +133,10 @@ void TiffJoinFailureTest::failsWithoutTouchingOutput()
     }
     if (failure == Failure::ReadOnlyOutput)
         QVERIFY(chmod(QFile::encodeName(output).constData(), 0444) == 0);
+    if (failure == Failure::ReplaceRefused) {
+        QVERIFY(chmod(QFile::encodeName(output).constData(), 0666) == 0);
+        QVERIFY(chmod(QFile::encodeName(outFolder).constData(), 01777) == 0);
+    }
     auto unlock = qScopeGuard([&] { chmod(QFile::encodeName(outFolder).constData(), 0755); });
 
     const QString watched = QFileInfo::exists(outFolder) ? outFolder : dir;

@@ -1,4 +1,6 @@
 #include "commandline.h"
+#include "joinerror.h"
+#include "pagelist.h"
 #include "tempoutputfile.h"
 #include "tiffdiagnostics.h"
 #include "tiffjoiner.h"
@@ -33,7 +35,12 @@ int main(int argc, char *argv[])
     installTiffMessageHandlers();
     installCleanupOnSignals();
     try {
-        TiffJoiner().join(cmd.pages, cmd.output);
+        const std::vector<std::string> pages = pagesOf(cmd);
+        if (pages.empty()) {
+            std::fprintf(stderr, "tiffjoin: no page files given\n%s", usageText());
+            return kExitUsage;
+        }
+        TiffJoiner().join(pages, cmd.output);
     } catch (const std::bad_alloc &) {
         std::fputs("tiffjoin: out of memory\n", stderr);
         return kExitFailure;

@@ -1,28 +1,31 @@
 #include "tempoutputfile.h"
 
 #include "joinerror.h"
+#include "outputtemporaries.h"
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // The signal handler may only look at plain static data.
-char g_pendingPath[PATH_MAX + 1];
+char g_pendingName[NAME_MAX + 1];
+volatile sig_atomic_t g_pendingFolder = -1;
 volatile sig_atomic_t g_havePending = 0;
 
-void setPending(const std::string &path)
+void setPending(int folderFd, const std::string &name)
 {
     g_havePending = 0;
-    if (path.size() < sizeof g_pendingPath) {
-        std::memcpy(g_pendingPath, path.c_str(), path.size() + 1);
+    if (name.size() < sizeof g_pendingName) {
+        std::memcpy(g_pendingName, name.c_str(), name.size() + 1);
+        g_pendingFolder = folderFd;
         g_havePending = 1;
     }
 }
@@ -30,14 +33,14 @@ void setPending(const std::string &path)
 extern "C" void removePendingAndDie(int sig)
 {
     if (g_havePending)
-        unlink(g_pendingPath);
+        unlinkat(g_pendingFolder, g_pendingName, 0);
     // SA_RESETHAND restored the default action: die of the same signal.
     raise(sig);
 }
 
-std::string reason()
+std::string reason(int error = errno)
 {
-    return std::strerror(errno);
+    return std::strerror(error);
 }
 
 std::string folderOf(const std::string &path)
@@ -61,43 +64,44 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+// Errors by which a file system says it has no O_TMPFILE.
+bool lacksUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+constexpr int kNameAttempts = 100;
+
 } // namespace
 
-TempOutputFile::TempOutputFile(const std::string &requestedOutput)
-    : m_target(requestedOutput)
+TempOutputFile::TempOutputFile(const std::string &output, Kind preferred)
+    : m_output(output)
+    , m_name(nameOf(output))
+    , m_mode(newFileMode())
 {
-    // The result gets the mode of the file it replaces, or that of any new file;
-    // mkstemp alone would leave it readable by its owner only.
-    mode_t mode = newFileMode();
-    struct stat st {};
-    if (stat(requestedOutput.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            throw JoinError(requestedOutput + ": is a folder");
-        // Replacing by rename would bypass the file's own write protection.
-        if (access(requestedOutput.c_str(), W_OK) != 0)
-            throw JoinError("cannot replace " + requestedOutput + ": " + reason());
-        if (char *real = realpath(requestedOutput.c_str(), nullptr)) {
-            m_target = real;
-            std::free(real);
-        }
-        mode = st.st_mode & 0777;
-    }
-
-    // Leave room in NAME_MAX for the dot and the suffix.
-    const std::string folder = folderOf(m_target);
-    std::string pattern = folder + "/." + nameOf(m_target).substr(0, 200) + ".tiffjoin-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    m_fd = mkostemp(buffer.data(), O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_name.empty() || m_name == "." || m_name == "..")
+        throw JoinError(output + ": not a file name");
+    const std::string folder = folderOf(output);
+    m_folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd < 0)
         throw JoinError("cannot create a file in " + folder + ": " + reason());
-    m_path = buffer.data();
-    setPending(m_path);
-
-    if (fchmod(m_fd, mode) != 0) {
-        const std::string why = reason();
+    try {
+        checkReplaceable();
+        removeStaleTemporaries(m_folderFd);
+        // Owner-only while incomplete; commit() gives it its mode.
+        if (preferred == Kind::Unnamed)
+            m_fd = openat(m_folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            // Held through the moment the file has a temporary name in commit().
+            flock(m_fd, LOCK_EX);
+        } else if (preferred == Kind::Named || lacksUnnamedFiles(errno)) {
+            createNamed();
+        } else {
+            throw JoinError("cannot create a file in " + folder + ": " + reason());
+        }
+    } catch (...) {
         discard();
-        throw JoinError("cannot set the mode of " + m_path + ": " + why);
+        throw;
     }
 }
 
@@ -107,36 +111,112 @@ TempOutputFile::~TempOutputFile()
         discard();
 }
 
+// What stands at the output's name is looked at itself, never what a link there names.
+void TempOutputFile::checkReplaceable()
+{
+    struct stat st {};
+    if (fstatat(m_folderFd, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw JoinError("cannot replace " + m_output + ": " + reason());
+    }
+    if (S_ISLNK(st.st_mode))
+        return; // replaced by a new file of the usual mode
+    if (S_ISDIR(st.st_mode))
+        throw JoinError(m_output + ": is a folder");
+    if (!S_ISREG(st.st_mode))
+        throw JoinError(m_output + ": not a regular file");
+    // A read-only file is the user's "keep this": replacing it by rename would bypass it.
+    if (faccessat(m_folderFd, m_name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        throw JoinError("cannot replace " + m_output + ": " + reason());
+    // The result keeps the mode of the file it replaces.
+    m_mode = st.st_mode & 0777;
+}
+
+void TempOutputFile::createNamed()
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = temporaryNameFor(m_name);
+        setPending(m_folderFd, name);
+        const int fd = openat(m_folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            g_havePending = 0;
+            if (errno == EEXIST)
+                continue;
+            throw JoinError("cannot create a file in " + folderOf(m_output) + ": " + reason());
+        }
+        // Between creating and locking, another join may have taken the file for a
+        // leftover and removed it: then start again with a new name.
+        struct stat st {};
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            m_fd = fd;
+            m_tempName = name;
+            return;
+        }
+        close(fd);
+        g_havePending = 0;
+    }
+    throw JoinError("cannot create a file in " + folderOf(m_output) + ": no free name");
+}
+
+// Gives the unnamed file a temporary name, from which it is renamed over the output.
+void TempOutputFile::linkIntoFolder()
+{
+    const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = temporaryNameFor(m_name);
+        setPending(m_folderFd, name);
+        // AT_EMPTY_PATH needs a capability most users lack; /proc does the same for all.
+        int linked = linkat(m_fd, "", m_folderFd, name.c_str(), AT_EMPTY_PATH);
+        if (linked != 0 && errno != EEXIST)
+            linked = linkat(AT_FDCWD, procPath.c_str(), m_folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked == 0) {
+            m_tempName = name;
+            return;
+        }
+        const int error = errno;
+        g_havePending = 0;
+        if (error != EEXIST)
+            throw JoinError("cannot write " + m_output + ": " + reason(error));
+    }
+    throw JoinError("cannot write " + m_output + ": no free name");
+}
+
 void TempOutputFile::discard()
 {
+    if (!m_tempName.empty()) {
+        unlinkat(m_folderFd, m_tempName.c_str(), 0);
+        m_tempName.clear();
+    }
+    g_havePending = 0;
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
     }
-    unlink(m_path.c_str());
-    g_havePending = 0;
+    if (m_folderFd >= 0) {
+        close(m_folderFd);
+        m_folderFd = -1;
+    }
 }
 
 void TempOutputFile::commit()
 {
     // A late write error (disk full on write-back) shows up here, before the rename.
     if (fsync(m_fd) != 0)
-        throw JoinError("cannot write " + m_target + ": " + reason());
-    const int fd = m_fd;
-    m_fd = -1;
-    if (close(fd) != 0)
-        throw JoinError("cannot write " + m_target + ": " + reason());
-    if (rename(m_path.c_str(), m_target.c_str()) != 0)
-        throw JoinError("cannot replace " + m_target + ": " + reason());
+        throw JoinError("cannot write " + m_output + ": " + reason());
+    if (fchmod(m_fd, m_mode) != 0)
+        throw JoinError("cannot set the mode of " + m_output + ": " + reason());
+    if (m_tempName.empty())
+        linkIntoFolder();
+    if (renameat(m_folderFd, m_tempName.c_str(), m_folderFd, m_name.c_str()) != 0)
+        throw JoinError("cannot replace " + m_output + ": " + reason());
     m_committed = true;
+    m_tempName.clear();
     g_havePending = 0;
 
     // Make the rename itself durable; failing that is no reason to report failure.
-    const int dir = open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    fsync(m_folderFd);
+    discard();
 }
 
 void installCleanupOnSignals()

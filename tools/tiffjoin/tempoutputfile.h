@@ -1,33 +1,47 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
-// The output under construction: a file ".NAME.tiffjoin-XXXXXX" beside the requested
-// output (same file system, unguessable name), renamed into place by commit(). Until
-// then an existing output stays untouched; without commit() the file is removed.
+// The output under construction, in the output's own folder. Where the file system
+// allows, it has no name until commit() (O_TMPFILE), so that however the join ends
+// nothing of it is left; elsewhere it is named ".NAME.tiffjoin-XXXXXX", locked while it
+// lives, and a later join removes it if it was left behind.
+//
+// commit() puts it in place by renaming over the output's name: whatever stands there
+// (a file, a link planted by someone else) is replaced as a name, never written through.
+// Until then an existing output stays untouched; without commit() nothing is left.
 class TempOutputFile
 {
 public:
-    // Throws JoinError when the output cannot be replaced or the file cannot be created.
-    explicit TempOutputFile(const std::string &requestedOutput);
+    enum class Kind { Unnamed, Named };
+
+    // Throws JoinError when the output may not be replaced or no file can be created.
+    // `preferred` Named skips O_TMPFILE (file systems without it behave so).
+    explicit TempOutputFile(const std::string &output, Kind preferred = Kind::Unnamed);
     ~TempOutputFile();
     TempOutputFile(const TempOutputFile &) = delete;
     TempOutputFile &operator=(const TempOutputFile &) = delete;
 
     int fd() const { return m_fd; }
-    const std::string &path() const { return m_path; }
-    // Where commit() puts the file: the requested output, or the file a link there names.
-    const std::string &target() const { return m_target; }
+    const std::string &output() const { return m_output; }
+    Kind kind() const { return m_tempName.empty() ? Kind::Unnamed : Kind::Named; }
 
-    // Flushes the file to disk and renames it to target(). Throws JoinError.
+    // Flushes the file to disk and renames it to the output's name. Throws JoinError.
     void commit();
 
 private:
+    void checkReplaceable();
+    void createNamed();
+    void linkIntoFolder();
     void discard();
 
-    std::string m_target;
-    std::string m_path;
+    std::string m_output; // as requested, for messages
+    std::string m_name;   // its last component, in m_folderFd
+    int m_folderFd = -1;
     int m_fd = -1;
+    std::string m_tempName; // empty while the file has no name
+    mode_t m_mode = 0;      // the mode the output gets
     bool m_committed = false;
 };
 

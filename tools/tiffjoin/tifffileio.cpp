@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr size_t kBufferSize = size_t(1) << 20;
-
 TiffFileIo *self(thandle_t h)
 {
     return static_cast<TiffFileIo *>(h);
@@ -24,10 +22,17 @@ void noUnmap(thandle_t, void *, toff_t) {}
 
 } // namespace
 
-TiffFileIo::TiffFileIo(int fd, uint64_t size)
+size_t TiffFileIo::bufferSizeFor(uint64_t fileSize)
+{
+    // Rounded up, so that a read at the very end still fits.
+    const uint64_t wanted = (fileSize | 4095) + 1;
+    return wanted < kBufferSize ? size_t(wanted) : kBufferSize;
+}
+
+TiffFileIo::TiffFileIo(int fd, uint64_t size, size_t bufferSize)
     : m_fd(fd)
     , m_size(size)
-    , m_buffer(kBufferSize)
+    , m_buffer(bufferSize)
 {}
 
 TiffFileIo::~TiffFileIo()

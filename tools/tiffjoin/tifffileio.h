@@ -15,8 +15,12 @@
 class TiffFileIo
 {
 public:
+    static constexpr size_t kBufferSize = size_t(1) << 20;
+    // No more buffer than a file of `fileSize` bytes can use, up to kBufferSize.
+    static size_t bufferSizeFor(uint64_t fileSize);
+
     // Takes over `fd`, a file of `size` bytes.
-    TiffFileIo(int fd, uint64_t size);
+    TiffFileIo(int fd, uint64_t size, size_t bufferSize);
     ~TiffFileIo();
     TiffFileIo(const TiffFileIo &) = delete;
     TiffFileIo &operator=(const TiffFileIo &) = delete;

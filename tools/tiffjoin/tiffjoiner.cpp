@@ -36,8 +36,10 @@ InputTiff openInput(const std::string &path)
     }
     InputTiff in;
     in.size = uint64_t(st.st_size);
-    in.io = std::make_unique<TiffFileIo>(fd, in.size);
-    in.tif.reset(in.io->open(path, "r"));
+    in.io = std::make_unique<TiffFileIo>(fd, in.size, TiffFileIo::bufferSizeFor(in.size));
+    // "c": strips as stored. libtiff would otherwise present a single uncompressed strip
+    // as many small ones, and the copy would store those.
+    in.tif.reset(in.io->open(path, "rc"));
     if (!in.tif)
         throw JoinError(path + ": not a readable TIFF file");
     return in;
@@ -60,7 +62,7 @@ class OutputTiff
 {
 public:
     OutputTiff(int fd, const std::string &name, bool bigTiff)
-        : m_io(fd, 0)
+        : m_io(fd, 0, TiffFileIo::kBufferSize)
         , m_tif(m_io.open(name, bigTiff ? "w8" : "w"))
     {
         if (!m_tif)
@@ -115,16 +117,16 @@ TiffJoiner::Survey TiffJoiner::survey(const std::vector<std::string> &pages)
     return result;
 }
 
-void TiffJoiner::join(const std::vector<std::string> &pages, const std::string &output)
+void TiffJoiner::join(const std::vector<std::string> &pages, const std::string &output, TempOutputFile::Kind kind)
 {
     const Survey planned = survey(pages);
-    TempOutputFile temp(output);
+    TempOutputFile temp(output, kind);
 
     // The output gets its own descriptor; ours stays open for the final fsync.
     const int fd = dup(temp.fd());
     if (fd < 0)
-        throw JoinError("cannot write " + temp.target() + ": " + std::strerror(errno));
-    OutputTiff out(fd, temp.target(), needsBigTiff(planned.payloadBytes));
+        throw JoinError("cannot write " + temp.output() + ": " + std::strerror(errno));
+    OutputTiff out(fd, temp.output(), needsBigTiff(planned.payloadBytes));
 
     uint32_t index = 0;
     for (const std::string &path : pages) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagecopier.h"
+#include "tempoutputfile.h"
 
 #include <cstdint>
 #include <string>
@@ -20,9 +21,11 @@ public:
     // counts the pages and bounds the output size. Throws JoinError.
     static Survey survey(const std::vector<std::string> &pages);
 
-    // Writes the joined file beside `output` and renames it into place once complete;
-    // on failure an existing `output` is left as it was. Throws JoinError.
-    void join(const std::vector<std::string> &pages, const std::string &output);
+    // Writes the joined file in `output`'s folder and renames it over `output` once
+    // complete; on failure an existing `output` is left as it was and nothing else
+    // remains. Throws JoinError.
+    void join(const std::vector<std::string> &pages, const std::string &output,
+              TempOutputFile::Kind kind = TempOutputFile::Kind::Unnamed);
 
 private:
     PageCopier m_copier;

@@ -1,4 +1,4 @@
 #pragma once
 
 // CMake reads the version from this line (TIFFJOIN_VERSION), so keep its shape.
-#define TIFFJOIN_VERSION "1.0"
+#define TIFFJOIN_VERSION "1.1"
