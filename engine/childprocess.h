@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <functional>
 
 // An outside program started from an argument vector. On POSIX it leads a process group of its
-// own, so that ending it also ends whatever it started (a script and its Ghostscript).
+// own, so that ending it also ends whatever it started (a script and its Ghostscript): the group
+// is ended when the program ends, however it ends, and when this program is ended by a signal.
 class ChildProcess
 {
 public:
@@ -15,6 +17,14 @@ public:
 
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
+
+    // Before start: the environment, a cap on the address space of the program and everything it
+    // starts (0: none), and a file that takes what it writes to standard error.
+    void setEnvironment(const QProcessEnvironment &environment) { m_process.setProcessEnvironment(environment); }
+    void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
+    void setErrorLog(const QString &file);
+    // Before start: the bytes given on standard input (closed after them).
+    void setInput(const QByteArray &bytes) { m_input = bytes; m_hasInput = true; }
 
     // False when the program could not be started.
     bool start();
@@ -27,14 +37,25 @@ public:
 
     // The exit code, or 1 when the program was killed by a signal.
     int exitCode() const;
+    // True when it ended by a signal (killed, or crashed).
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
 
     // Ends every running child and its descendants at once (the window closes mid-run).
     static void killAll();
 
+    // Makes SIGTERM, SIGINT and SIGHUP end every running child's group before this program ends
+    // (where the program has no handler of its own). Done by the first start.
+    static void EndChildrenOnTermination();
+
 private:
     void wait(const std::function<void()> &onTick);
+    void endGroup();
 
     QProcess m_process;
+    qint64 m_memoryLimit = 0;
+    QByteArray m_input;
+    bool m_hasInput = false;
+    qint64 m_group = 0;
 };
 
 template<typename Tick>

@@ -11,8 +11,12 @@
 #include "operation.h"
 #include "pathnames.h"
 #include "progressbar.h"
+#include "stagingarea.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 ConversionRun::ConversionRun(EngineContext &context)
     : m_context(context)
@@ -50,7 +54,12 @@ void ConversionRun::convertAll()
     }
 
     op.step(112, [&] { view.setPointer(Pointer::Hourglass); });
-    op.step(118, [&] { m_converter = PlaceConverter(m_context.temp()); });
+    op.step(118, [&] {
+        m_context.staging().privateFolder();
+        if (const QString notice = m_context.staging().takeNotice(); !notice.isEmpty())
+            m_context.dialogs.message(notice); // what was refused, once, with its path
+        PlaceConverter(m_context);
+    });
 
     int count = 0;
     op.step(124, [&] { count = view.jobList().count(); });
@@ -69,8 +78,12 @@ void ConversionRun::convertDocument(Operation &op, int i)
     ProgressBar &bar = view.progressBar();
     op.step(126, [] { QCoreApplication::processEvents(); });
     op.step(128, [&] { view.setPointer(Pointer::Hourglass); });
-    // Entries added meanwhile lower the share: the list is counted afresh.
-    op.step(130, [&] { bar.setValue(static_cast<int>(double(i) / view.jobList().count() * 100.0)); });
+    // Entries added meanwhile lower the share: the list is counted afresh. A list emptied
+    // meanwhile leaves nothing to share: the bar shows the run as done.
+    op.step(130, [&] {
+        const int entries = view.jobList().count();
+        bar.setValue(entries > 0 ? static_cast<int>(std::min(double(i) / entries, 1.0) * 100.0) : 100);
+    });
 
     QString path;
     op.step(132, [&] { path = view.jobList().text(i); });
@@ -93,17 +106,31 @@ void ConversionRun::convertDocument(Operation &op, int i)
     // Nothing a renderer of an earlier document said may count for this one.
     m_context.DocumentConverted = false;
     m_context.pagesWritten.clear();
+    m_context.failureReason.clear();
+    // A Ghostscript document is staged in a folder of its own, which the joiner reads its pages
+    // from and which goes when the document is done.
+    const bool ghostscript = !view.isOptionSelected(1) && view.isOptionSelected(2);
+    const bool multipage = view.isOptionSelected(4);
+    const auto documentDone = qScopeGuard([this] {
+        RemoveFolderTree(std::exchange(m_context.documentFolder, QString()));
+        m_context.keepPagesStaged = false;
+    });
     if (!outputName.isEmpty()) {
-        if (view.isOptionSelected(1))
+        if (view.isOptionSelected(1)) {
             op.step(156, [&] { PDF_To_TIFF_Acrobat(m_context, path, outputName); });
-        else if (view.isOptionSelected(2))
-            op.step(160, [&] { PDF_To_TIFF_GS(m_context, path, outputName); });
+        } else if (ghostscript) {
+            op.step(160, [&] {
+                m_context.documentFolder = m_context.staging().newDocumentFolder();
+                m_context.keepPagesStaged = multipage;
+                PDF_To_TIFF_GS(m_context, path, outputName);
+            });
+        }
     }
 
     if (!m_context.DocumentConverted) {
         op.step(164, [&] { m_context.dialogs.message(QStringLiteral("Could not create TIFF on ") + path); });
         return;
     }
-    if (view.isOptionSelected(4))
-        AssembleMultipage(m_context, op, m_converter, path, outputName);
+    if (multipage)
+        AssembleMultipage(m_context, op, path, outputName);
 }

@@ -21,5 +21,4 @@ private:
 
     EngineContext &m_context;
     bool m_isConverting = false;
-    QString m_converter; // the joiner placed in the temporary folder for this run
 };

@@ -1,6 +1,6 @@
 #include "enginecontext.h"
 
-#include "privatetemp.h"
+#include "stagingarea.h"
 
 EngineContext::EngineContext(Dialogs &dialogs, ConversionView &view, QString programFolder)
     : dialogs(dialogs)
@@ -9,9 +9,17 @@ EngineContext::EngineContext(Dialogs &dialogs, ConversionView &view, QString pro
 {
 }
 
-QString EngineContext::temp() const
+EngineContext::~EngineContext() = default;
+
+StagingArea &EngineContext::staging()
 {
-    if (m_temp.isEmpty())
-        m_temp = PrivateTempFolder();
-    return m_temp;
+    if (!m_staging)
+        m_staging = std::make_unique<StagingArea>(m_tempParents);
+    return *m_staging;
+}
+
+void EngineContext::setTempFolder(const QString &parent)
+{
+    m_tempParents = {parent};
+    m_staging.reset();
 }

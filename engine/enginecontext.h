@@ -3,33 +3,48 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class AutomationProvider;
 class ConversionView;
 class Dialogs;
+class StagingArea;
 
 // What the conversion engine works with, and the state a renderer leaves for the run.
 class EngineContext
 {
 public:
     EngineContext(Dialogs &dialogs, ConversionView &view, QString programFolder);
+    ~EngineContext();
 
     Dialogs &dialogs;
     ConversionView &view;
-    // The folder that holds the program and what ships beside it ("ps", ...).
+    // The folder that holds the program and what ships beside it ("ps", the joiner, ...).
     QString programFolder;
     // Where Acrobat is reached; null where there is none.
     AutomationProvider *automation = nullptr;
 
-    // The private temporary folder; tests point it elsewhere. Throws RuntimeError when the
-    // folder cannot be made private.
-    QString temp() const;
-    void setTempFolder(const QString &folder) { m_temp = folder; }
+    // This copy's staging area in the user's private temporary folder.
+    StagingArea &staging();
+    // Tests stage under a parent folder of their own instead of the environment's.
+    void setTempFolder(const QString &parent);
 
-    // Set by the renderer of the current document: whether it counts as converted, and the
-    // page files it wrote for it, in page order.
+    // The cap on the address space of one document's renderer. No document of our corpus needs
+    // a tenth of it; a file made to exhaust memory stops there instead of taking the machine.
+    qint64 memoryLimit = qint64(2048) << 20;
+
+    // Set by the run for the current document: the staging folder it made (the renderer makes
+    // its own when this is empty), and whether the pages are to stay there for the joiner.
+    QString documentFolder;
+    bool keepPagesStaged = false;
+
+    // Set by the renderer of the current document: whether it counts as converted, the page
+    // files it wrote for it in page order, and why it failed, in words ("" when it did not).
     bool DocumentConverted = false;
     QStringList pagesWritten;
+    QString failureReason;
 
 private:
-    mutable QString m_temp;
+    QStringList m_tempParents;
+    std::unique_ptr<StagingArea> m_staging;
 };

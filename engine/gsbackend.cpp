@@ -5,23 +5,48 @@
 #include "enginecontext.h"
 #include "filechange.h"
 #include "fileprobe.h"
-#include "folderlisting.h"
 #include "operation.h"
 #include "pathnames.h"
-#include "runandwait.h"
+#include "pdfsignature.h"
+#include "rendererscript.h"
+#include "runtimeerror.h"
 #include "stagedfiles.h"
-
-#include <QCoreApplication>
+#include "stagedpages.h"
+#include "stagingarea.h"
 
 namespace {
 
-#ifdef Q_OS_WIN
-const QString ScriptName = QStringLiteral("pdf2tiff2.bat");
-#else
-const QString ScriptName = QStringLiteral("pdf2tiff2.sh");
-#endif
 const QString StagedName = QStringLiteral("current.pdf");
-const QString PagePattern = QStringLiteral("current*.tif");
+
+// The staging folder of one document: the run's, or one of the renderer's own that goes with it.
+class DocumentFolder
+{
+public:
+    explicit DocumentFolder(EngineContext &context)
+        : m_context(context)
+    {
+    }
+    ~DocumentFolder()
+    {
+        if (m_own)
+            RemoveFolderTree(m_path);
+    }
+    const QString &open()
+    {
+        if (!m_context.documentFolder.isEmpty()) {
+            m_path = m_context.documentFolder;
+        } else {
+            m_path = m_context.staging().newDocumentFolder();
+            m_own = true;
+        }
+        return m_path;
+    }
+
+private:
+    EngineContext &m_context;
+    QString m_path;
+    bool m_own = false;
+};
 
 } // namespace
 
@@ -34,61 +59,95 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
 {
     Operation op(context.dialogs, QStringLiteral("Plinthar2021/08/31.PDF.PDF_To_TIFF_GS"));
     ConversionView &view = context.view;
-    QString staging; // the staging folder, with its trailing separator
+    QString staging; // the document's staging folder
     QString staged;  // the staged copy of the PDF
     op.setExtraLines([&] {
         return QStringList{QStringLiteral("pFilename: ") + pFilename,
                            QStringLiteral("Environ(TEMP) \\ps\\current.pdf: ") + staged};
     });
     context.pagesWritten.clear();
+    context.failureReason.clear();
+    context.DocumentConverted = false;
 
     // Without a private staging folder there is nowhere safe to render.
-    if (!op.unnumbered([&] { staging = WithTrailingSeparator(JoinPath(context.temp(), QStringLiteral("ps"))); })) {
-        context.DocumentConverted = false;
+    DocumentFolder folder(context);
+    if (!op.unnumbered([&] { staging = folder.open(); })) {
+        context.failureReason = QStringLiteral("no private temporary folder");
         return;
     }
-    staged = staging + StagedName;
+    if (const QString notice = context.staging().takeNotice(); !notice.isEmpty())
+        context.dialogs.message(notice);
+    staged = JoinPath(staging, StagedName);
     op.unnumbered([&] { RefreshFolder(JoinPath(context.programFolder, QStringLiteral("ps")), staging); });
     op.step(102, [&] { view.setApplicationBusy(true); });
-    op.step(106, [&] {
-        ForceDeleteFile(staged);
-        // pages an interrupted document left behind must not become pages of this one
-        ForceDeleteFile(staging + PagePattern);
-    });
+    op.step(106, [&] { ForceDeleteFile(staged); });
     op.step(108, [&] { view.setApplicationBusy(true); });
     op.step(110, [&] { CopyFileReplacing(pFilename, staged); });
 
     // The copy is complete when it returns; a copy that failed has been reported, and the
-    // document is given up rather than waited for.
-    bool rendered = false;
-    if (op.step(112, [&] { rendered = FileExists(staged); }) && rendered) {
-        op.step(118, [&] { ShellExecuteAndWait(staging + ScriptName, 0, staging); });
-        op.step(120, [&] { view.setApplicationBusy(true); });
-        // The script has ended. A staged copy still there means it could not render every page:
-        // the document failed, and whatever pages it left are not a whole document.
-        op.step(122, [&] {
-            if (FileExists(staged)) {
-                ForceDeleteFile(staging + PagePattern);
-                ForceDeleteFile(staged);
-            }
-        });
+    // document is given up rather than waited for. Only a PDF reaches the renderer: anything
+    // else would be run as a program.
+    bool present = false;
+    if (op.step(112, [&] { present = FileExists(staged); }) && present) {
+        if (!FileHasPdfSignature(staged)) {
+            context.failureReason = QStringLiteral("not a PDF");
+            ForceDeleteFile(staged);
+        } else {
+            RendererOutcome outcome;
+            op.step(118, [&] { outcome = RunRendererScript(staging, context.memoryLimit); });
+            op.step(120, [&] { view.setApplicationBusy(true); });
+            // The script has ended. A staged copy still there means it could not render every
+            // page: the document failed, and whatever pages it left are not a whole document.
+            op.step(122, [&] {
+                if (FileExists(staged)) {
+                    context.failureReason = RendererFailureReason(outcome, context.memoryLimit);
+                    for (const QString &page : StagedPages(staging))
+                        ForceDeleteFile(page);
+                    ForceDeleteFile(staged);
+                }
+            });
+        }
+    } else if (context.failureReason.isEmpty()) {
+        context.failureReason = QStringLiteral("could not be read");
     }
 
     QStringList pages;
-    op.step(128, [&] { pages = GetFilesInFolder(staging, PagePattern); });
+    op.step(128, [&] {
+        // Pages are taken only from a folder that is still ours alone.
+        if (!context.staging().isIntact(staging))
+            throw RuntimeError::about(RuntimeError::PermissionDenied, staging);
+        pages = StagedPages(staging);
+    });
     op.step(138, [&] { view.setApplicationBusy(true); });
     op.step(140, [&] { context.DocumentConverted = false; });
+    if (context.keepPagesStaged) {
+        // The joiner takes them from here: pages never pass through the output folder.
+        if (!pages.isEmpty())
+            op.step(142, [&] { context.DocumentConverted = true; });
+        context.pagesWritten = pages;
+        op.step(160, [&] { view.setApplicationBusy(false); });
+        return;
+    }
+    QString lastFailure; // one report per cause, not one per page
     for (int i = 1; i <= pages.size(); ++i) {
         op.step(142, [&] { context.DocumentConverted = true; });
         op.step(146, [&] {
             const QString target = PageFileName(outputName, i);
-            MoveFileReplacing(staging + pages[i - 1], target);
-            context.pagesWritten.append(target);
+            try {
+                MoveFileReplacing(pages[i - 1], target);
+                context.pagesWritten.append(target);
+            } catch (const RuntimeError &error) {
+                const QString cause = error.description().section(u':', 0, 0);
+                if (cause == lastFailure)
+                    return;
+                lastFailure = cause;
+                throw;
+            }
         });
     }
     op.step(150, [&] { view.setApplicationBusy(true); });
-    op.step(152, [&] { pages = GetFilesInFolder(staging, PagePattern); });
+    op.step(152, [&] { pages = StagedPages(staging); });
     for (const QString &page : std::as_const(pages))
-        op.step(156, [&] { ForceDeleteFile(staging + page); });
+        op.step(156, [&] { ForceDeleteFile(page); });
     op.step(160, [&] { view.setApplicationBusy(false); });
 }

@@ -3,7 +3,6 @@
 #include "conversionview.h"
 #include "dialogs.h"
 #include "enginecontext.h"
-#include "filechange.h"
 #include "fileprobe.h"
 #include "jobentries.h"
 #include "operation.h"
@@ -11,11 +10,65 @@
 #include "progressbar.h"
 #include "runandwait.h"
 #include "runtimeerror.h"
+#include "stagedfiles.h"
+#include "stagingarea.h"
 #include "version.h" // the joiner's own
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
+
+#ifndef Q_OS_WIN
+#include <sys/statvfs.h>
+#endif
+
+// Q_INIT_RESOURCE declares its function where it stands: not in an anonymous namespace.
+static void initConverterResource()
+{
+    Q_INIT_RESOURCE(converter);
+}
+
+namespace {
+
+QByteArray carriedConverter()
+{
+    initConverterResource();
+    QFile image(QStringLiteral(":/custom/101"));
+    if (!image.open(QIODevice::ReadOnly))
+        throw RuntimeError(RuntimeError::FileNotFound);
+    return image.readAll();
+}
+
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    return file.readAll() == bytes;
+}
+
+bool mountedNoExec(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return false;
+#else
+    struct statvfs fs {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_NOEXEC);
+#endif
+}
+
+} // namespace
+
+QString InstalledConverterName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("tiffjoin.exe");
+#else
+    return QStringLiteral("tiffjoin");
+#endif
+}
 
 QString ConverterFileName()
 {
@@ -26,22 +79,29 @@ QString ConverterFileName()
 #endif
 }
 
-QString PlaceConverter(const QString &tempFolder)
+QString PlaceConverter(EngineContext &context)
 {
-    const QString converter = JoinPath(tempFolder, ConverterFileName());
-    if (FileExists(converter))
+    const QString installed = JoinPath(context.programFolder, InstalledConverterName());
+    const QFileInfo info(installed);
+    if (info.isFile() && info.isExecutable())
+        return installed;
+
+    const QString folder = context.staging().privateFolder();
+    if (mountedNoExec(folder))
+        throw RuntimeError(RuntimeError::PermissionDenied,
+                           QStringLiteral("The joiner cannot run from %1: its file system does not allow programs. "
+                                          "Install %2 beside the program.")
+                               .arg(folder, InstalledConverterName()));
+    const QString converter = JoinPath(folder, ConverterFileName());
+    const QByteArray bytes = carriedConverter();
+    if (holds(converter, bytes))
         return converter;
-    Q_INIT_RESOURCE(converter);
-    QFile image(QStringLiteral(":/custom/101"));
-    if (!image.open(QIODevice::ReadOnly))
-        throw RuntimeError(RuntimeError::FileNotFound);
-    WriteFileIfMissing(image.readAll(), converter,
-                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Missing, or not what we carry: whatever is there is never run, ours takes its place.
+    WriteFileReplacing(bytes, converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return converter;
 }
 
-void AssembleMultipage(EngineContext &context, Operation &op, const QString &converter, const QString &pdfPath,
-                       const QString &outputName)
+void AssembleMultipage(EngineContext &context, Operation &op, const QString &pdfPath, const QString &outputName)
 {
     ConversionView &view = context.view;
     // Only the pages the renderer wrote for this document, in page order: a user's own files
@@ -49,17 +109,20 @@ void AssembleMultipage(EngineContext &context, Operation &op, const QString &con
     QStringList pages;
     op.step(168, [&] { pages = context.pagesWritten; });
     QStringList arguments;
-    op.step(170, [&] { arguments = {QStringLiteral("-o"), outputName, QStringLiteral("-out"), QStringLiteral("tiff"),
-                                    QStringLiteral("-multi")}; });
+    op.step(170, [&] {
+        arguments = {QStringLiteral("-o"), outputName, QStringLiteral("-out"), QStringLiteral("tiff"),
+                     QStringLiteral("-multi"), QStringLiteral("-list0"), QStringLiteral("-")};
+    });
     // Names beginning with "~" are some program's temporary files, never pages; unless the
     // document's own name begins with it, when every page of it does.
     const bool tildeDocument = GetFileName(outputName).startsWith(u'~');
     QStringList joined;
+    QByteArray pageList; // on standard input: no command line is long enough for every document
     for (const QString &page : std::as_const(pages)) {
         if (GetFileName(page).startsWith(u'~') && !tildeDocument)
             continue;
         op.step(180, [&] {
-            arguments.append(GetShortPath(CollapseBackslashes(page)));
+            pageList += QFile::encodeName(GetShortPath(CollapseBackslashes(page))) + '\0';
             joined.append(page);
         });
     }
@@ -69,15 +132,21 @@ void AssembleMultipage(EngineContext &context, Operation &op, const QString &con
         return;
     int exitCode = -1;
     op.step(188, [&] {
+        // A read-only result is the user's "keep this".
+        RefuseReadOnlyTarget(outputName);
+        const QString converter = PlaceConverter(context);
         ProgressBar &bar = view.progressBar();
         exitCode = RunAndWait(converter, arguments, 0, &bar, bar.text(), static_cast<int>(std::nearbyint(bar.value())),
-                              view.jobList().count());
+                              view.jobList().count(), pageList);
     });
     // A join that failed must not cost the user the pages.
     if (exitCode != 0 || !IsExistingFile(outputName)) {
+        context.DocumentConverted = false;
         op.step(189, [&] { context.dialogs.message(QStringLiteral("Could not create TIFF on ") + pdfPath); });
         return;
     }
+    if (context.keepPagesStaged)
+        return; // they go with the document's staging folder
     const int deleteStep = view.isOptionSelected(1) ? 192 : 196;
     for (const QString &page : std::as_const(joined)) {
         if (page != outputName)

@@ -5,15 +5,18 @@
 class EngineContext;
 class Operation;
 
-// Writes the joiner carried inside the program into the temporary folder unless it is there
-// already, and returns its path. The file name carries the joiner's version, so a newer program
-// never runs an older joiner left behind.
-QString PlaceConverter(const QString &tempFolder);
+// The joiner this program runs, and only that one: the copy installed beside the program when
+// there is one; otherwise the copy carried inside the program, written to the private temporary
+// folder and run only while its bytes are the ones carried. Returns its path; throws RuntimeError
+// when it cannot be placed or run from there.
+QString PlaceConverter(EngineContext &context);
 
-// The joiner's file name for this build.
+// The joiner's file name: beside the program, and (with its version) in the temporary folder, so
+// that a newer program never runs an older joiner left behind.
+QString InstalledConverterName();
 QString ConverterFileName();
 
-// Joins the pages the renderer wrote for the document into one TIFF at the output name, then
-// deletes them. When the join fails the pages stay and the document is reported.
-void AssembleMultipage(EngineContext &context, Operation &op, const QString &converter, const QString &pdfPath,
-                       const QString &outputName);
+// Joins the pages the renderer wrote for the document into one TIFF at the output name. Pages in
+// the output folder (Acrobat's) are deleted once joined; staged pages go with their folder. When
+// the join fails, the output name is left as it was and the document is reported.
+void AssembleMultipage(EngineContext &context, Operation &op, const QString &pdfPath, const QString &outputName);

@@ -14,9 +14,11 @@ int StartFailureCode(int number)
 
 int RunAndWait(const QString &program, const QStringList &arguments, std::optional<int> windowStyle,
                ProgressBar *bar, const QString &progressText, std::optional<int> startValue,
-               std::optional<int> count)
+               std::optional<int> count, const QByteArray &standardInput)
 {
     ChildProcess process(program, arguments, {}, NormalizeWindowStyle(windowStyle));
+    if (!standardInput.isEmpty())
+        process.setInput(standardInput);
     if (!process.start())
         return StartFailureCode(RuntimeError::FileNotFound);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +13,11 @@ int StartFailureCode(int number);
 
 // Starts the program and waits for it while the window stays responsive. With a bar, after about
 // five seconds the bar tells the user to wait and, given a start value, creeps towards its cap.
-// Returns the exit code, or a negative value when the program could not be started.
+// Returns the exit code, or a negative value when the program could not be started. Bytes given
+// as standard input reach the program, which then sees the input end.
 int RunAndWait(const QString &program, const QStringList &arguments, std::optional<int> windowStyle = {},
                ProgressBar *bar = nullptr, const QString &progressText = {}, std::optional<int> startValue = {},
-               std::optional<int> count = {});
+               std::optional<int> count = {}, const QByteArray &standardInput = {});
 
 // Runs a script of ours from the given folder, hidden, and waits for it; a negative value when it
 // could not be started.

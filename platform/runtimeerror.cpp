@@ -12,6 +12,11 @@ RuntimeError::RuntimeError(Number number)
 {
 }
 
+RuntimeError RuntimeError::about(Number number, const QString &path)
+{
+    return RuntimeError(number, standardDescription(number) + QStringLiteral(": ") + path);
+}
+
 QString RuntimeError::standardDescription(int number)
 {
     switch (number) {

@@ -19,6 +19,8 @@ public:
 
     RuntimeError(int number, QString description);
     explicit RuntimeError(Number number);
+    // The standard description followed by the path it concerns, so the user learns which file.
+    static RuntimeError about(Number number, const QString &path);
 
     int number() const { return m_number; }
     const QString &description() const { return m_description; }

@@ -1,12 +1,16 @@
 #!/bin/sh
 # Renders current.pdf in this folder into one TIFF per page: current00001.tif, current00002.tif, ...
-# The five-digit page number keeps name order and page order the same.
-# current.pdf goes only once every page is complete. When Ghostscript fails, the pages it wrote go
-# and current.pdf stays, so that a broken document is reported rather than passed off as converted.
-cd "$(dirname "$0")" || exit 1
+# Pages are the size a PDF viewer shows (the CropBox). current.pdf goes only once every page is
+# complete. When Ghostscript fails, the pages it wrote go and current.pdf stays, so that a broken
+# document is reported rather than passed off as converted.
+case "$0" in */*) cd "${0%/*}" || exit 1 ;; esac
 
-gs -q -dSAFER -dBATCH -dNOPAUSE -r300 -sDEVICE=tiff24nc -sCompression=lzw \
-   -sOutputFile=current%05d.tif current.pdf
+gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r300 -sDEVICE=tiff24nc -sCompression=lzw \
+   -sOutputFile=current%05d.tif current.pdf &
+renderer=$!
+# Should this script be ended, Ghostscript ends with it and writes no further page.
+trap 'kill -KILL "$renderer" 2>/dev/null; exit 143' HUP INT TERM
+wait "$renderer"
 status=$?
 if [ "$status" -ne 0 ]; then
     rm -f current[0-9][0-9][0-9][0-9][0-9]*.tif

@@ -23,8 +23,8 @@ namespace {
 const char *ChildFlag = "--window-in-child";
 
 // The child: a window whose rendering script never finishes on its own. As soon as the script
-// is running, the window is closed.
-int runWindow(const QString &work)
+// is running, the window is closed; or, with `signal`, the test ends the program by it.
+int runWindow(const QString &work, bool closeWindow)
 {
     UseSettingsFile(work + QStringLiteral("/settings.ini"));
     Form1Setup setup;
@@ -40,7 +40,7 @@ int runWindow(const QString &work)
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (QFile::exists(work + QStringLiteral("/renderer.pid")))
+        if (closeWindow && QFile::exists(work + QStringLiteral("/renderer.pid")))
             window.close();
     });
     watch.start(20);
@@ -65,14 +65,24 @@ class TestCloseDuringRun : public QObject
     Q_OBJECT
 
 private slots:
-    void closingEndsTheProgramAndTheRenderer()
+    void endingTheProgramEndsTheRenderer_data()
     {
+        QTest::addColumn<int>("signal"); // 0: the window's close button
+        QTest::newRow("closing the window") << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT (Ctrl-C)") << int(SIGINT);
+        QTest::newRow("SIGHUP (logout)") << int(SIGHUP);
+    }
+    void endingTheProgramEndsTheRenderer()
+    {
+        QFETCH(int, signal);
         QTemporaryDir work;
         QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("program/ps"))));
         QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("out"))));
         QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("temp"))));
         QFile pdf(work.filePath(QStringLiteral("in.pdf")));
         QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n"); // only a PDF reaches the renderer
         pdf.close();
         // A renderer that would write a page after a minute, unless it is ended first.
         QFile script(work.filePath(QStringLiteral("program/ps/pdf2tiff2.sh")));
@@ -85,10 +95,17 @@ private slots:
 
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildFlag), work.path()});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(ChildFlag), work.path(), signal ? QStringLiteral("wait") : QStringLiteral("close")});
+        if (signal) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(work.filePath(QStringLiteral("renderer.pid"))), 20000);
+            ::kill(pid_t(child.processId()), signal);
+        }
         QVERIFY(child.waitForFinished(20000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        if (!signal) {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+        }
 
         QFile pidFile(work.filePath(QStringLiteral("renderer.pid")));
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
@@ -102,9 +119,9 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], ChildFlag) == 0) {
+    if (argc == 4 && qstrcmp(argv[1], ChildFlag) == 0) {
         QApplication app(argc, argv);
-        return runWindow(QString::fromLocal8Bit(argv[2]));
+        return runWindow(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "close") == 0);
     }
     QCoreApplication app(argc, argv);
     TestCloseDuringRun test;

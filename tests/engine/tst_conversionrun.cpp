@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
 
-    void anUnwritableOutputFolderIsReportedPerPage()
+    void anUnwritableOutputFolderIsReportedOnceWithItsPath()
     {
         const QString locked = m_dir.filePath(QStringLiteral("locked"));
         QVERIFY(QDir().mkpath(locked));
@@ -229,11 +229,14 @@ private slots:
         else
             QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-        QCOMPARE(r.dialogs.reports.size(), 2);
-        QVERIFY(r.dialogs.reports[0].startsWith(QStringLiteral("Permission denied\r\nin Plinthar2021/08/31.PDF.PDF_To_TIFF_GS at line 146")));
+        // one report for the cause, not one per page, naming the file
+        QCOMPARE(r.dialogs.reports.size(), 1);
+        QVERIFY2(r.dialogs.reports[0].startsWith(QStringLiteral("Permission denied: ") + locked
+                                                 + QStringLiteral("/two-001.tif\r\nin Plinthar2021/08/31.PDF.PDF_To_TIFF_GS at line 146")),
+                 qPrintable(r.dialogs.reports[0]));
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
         QVERIFY(FilesIn(locked).isEmpty());
-        QVERIFY(QDir(m_temp + QStringLiteral("/ps")).entryList({QStringLiteral("current*")}, QDir::Files).isEmpty());
+        QVERIFY(QDir(m_temp).entryList({QStringLiteral("current*")}, QDir::Files).isEmpty());
     }
 };
 

@@ -5,9 +5,15 @@
 #include "tifftools.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // The Ghostscript renderer with the real script and real Ghostscript.
 class TestGsBackend : public QObject
@@ -17,10 +23,16 @@ class TestGsBackend : public QObject
     QTemporaryDir m_dir;
     QString m_in, m_out, m_temp;
 
-    QString staging() const { return m_temp + QStringLiteral("/ps/"); }
+    QString privateFolder() const { return m_temp + QStringLiteral("/quorvane-%1").arg(::getuid()); }
+    // Anything of a document left anywhere in the temporary area.
     QStringList stagedLeftovers() const
     {
-        return QDir(staging()).entryList({QStringLiteral("current*")}, QDir::Files);
+        QStringList found;
+        QDirIterator it(m_temp, {QStringLiteral("current*"), QStringLiteral("doc-*")},
+                        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        return found;
     }
 
 private slots:
@@ -80,21 +92,34 @@ private slots:
         QCOMPARE(QFileInfo(m_out + QStringLiteral("/report.tif")).size(), 9);
     }
 
-    void leftoversOfAnInterruptedDocumentAreNotTakenAsPages()
+    void anAbandonedRunIsRemovedALiveOneKept()
     {
-        QDir().mkpath(staging());
-        for (const char *name : {"current00001.tif", "current00002.tif", "current00003.tif", "current00004.tif"}) {
-            QFile f(staging() + QLatin1String(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        QFile stale(staging() + QStringLiteral("current.pdf"));
-        QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.close();
+        // What a crashed copy leaves (its lock free), and the folder of a copy still running.
+        const auto plantRun = [&](const QString &name) {
+            const QString doc = privateFolder() + u'/' + name + QStringLiteral("/doc-planted");
+            QVERIFY(QDir().mkpath(doc));
+            QFile::setPermissions(privateFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            for (const QString &folder : {privateFolder() + u'/' + name, doc})
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            for (const char *page : {"current00001.tif", "current00002.tif", "current.pdf"})
+                QVERIFY(WriteBytes(doc + u'/' + QLatin1String(page), "stale"));
+            QVERIFY(WriteBytes(privateFolder() + u'/' + name + QStringLiteral("/.lock"), ""));
+        };
+        plantRun(QStringLiteral("run-crashd"));
+        plantRun(QStringLiteral("run-living"));
+        const int held = ::open(QFile::encodeName(privateFolder() + QStringLiteral("/run-living/.lock")).constData(), O_RDWR);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
 
         EngineRun s(m_temp);
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/one.pdf"), 1));
         PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/one.pdf"), m_out + QStringLiteral("/one.tif"));
+        ::close(held);
+
         QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList({"one-001.tif"}));
+        QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/one-001.tif")).size, QSize(300, 300)); // ours, not "stale"
+        QVERIFY(!QFileInfo::exists(privateFolder() + QStringLiteral("/run-crashd")));
+        QVERIFY(QFileInfo::exists(privateFolder() + QStringLiteral("/run-living/doc-planted/current00001.tif")));
+        QDir(privateFolder() + QStringLiteral("/run-living")).removeRecursively();
         QVERIFY(stagedLeftovers().isEmpty());
     }
 
@@ -132,10 +157,15 @@ private slots:
         QVERIFY(!s.context.DocumentConverted);
         QCOMPARE(s.dialogs.reports.size(), 1);
         const QString report = s.dialogs.reports[0];
-        QVERIFY2(report.startsWith(QStringLiteral("File not found\r\nin Plinthar2021/08/31.PDF.PDF_To_TIFF_GS at line 110\r\r")),
+        QVERIFY2(report.startsWith(QStringLiteral("File not found: ") + pdf
+                                   + QStringLiteral("\r\nin Plinthar2021/08/31.PDF.PDF_To_TIFF_GS at line 110\r\r")),
                  qPrintable(report));
-        QVERIFY(report.endsWith(QStringLiteral("\r\npFilename: ") + pdf + QStringLiteral("\r\nEnviron(TEMP) \\ps\\current.pdf: ")
-                                + staging() + QStringLiteral("current.pdf")));
+        // the staged copy's path: the document's own folder in this copy's run folder
+        const QRegularExpression ending(QStringLiteral("\r\npFilename: ") + QRegularExpression::escape(pdf)
+                                        + QStringLiteral("\r\nEnviron\\(TEMP\\) \\\\ps\\\\current\\.pdf: ")
+                                        + QRegularExpression::escape(privateFolder())
+                                        + QStringLiteral("/run-\\w{6}/doc-\\w{6}/current\\.pdf$"));
+        QVERIFY2(ending.match(report).hasMatch(), qPrintable(report));
         QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty());
     }
 

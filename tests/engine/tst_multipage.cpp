@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 // One multipage TIFF per document: the joiner carried inside the program, and the pages it leaves.
 class TestMultipage : public QObject
 {
@@ -27,7 +29,19 @@ class TestMultipage : public QObject
         }
     };
 
-    QString converter() const { return m_temp + u'/' + ConverterFileName(); }
+    // Where the carried joiner is placed: the private folder under the test's temporary parent.
+    QString converter() const
+    {
+        return m_temp + QStringLiteral("/quorvane-%1/").arg(::getuid()) + ConverterFileName();
+    }
+
+    // Runs a single-document multipage conversion into the output folder.
+    void convert(Run &r, const QString &pdf)
+    {
+        r.view.jobs.entries = {pdf};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+    }
 
 private slots:
     void initTestCase()
@@ -111,56 +125,130 @@ private slots:
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/~draft.tif")), 3);
     }
 
-    void aFailingJoinerKeepsThePages_data()
+    void aJoinThatFailsLeavesTheOutputNameAsItWas_data()
     {
-        QTest::addColumn<QByteArray>("converter");
-        QTest::newRow("exits non-zero") << QByteArray("#!/bin/sh\necho broken >&2\nexit 1\n");
-        QTest::newRow("writes nothing") << QByteArray("#!/bin/sh\nexit 0\n");
-        QTest::newRow("cannot start") << QByteArray("\x7f" "ELF damaged");
+        QTest::addColumn<bool>("folderInTheWay");
+        QTest::newRow("a read-only earlier result") << false;
+        QTest::newRow("a folder of that name") << true;
     }
-    void aFailingJoinerKeepsThePages()
+    void aJoinThatFailsLeavesTheOutputNameAsItWas()
     {
-        QFETCH(QByteArray, converter);
-        QVERIFY(WriteBytes(this->converter(), converter));
-        QFile::setPermissions(this->converter(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFETCH(bool, folderInTheWay);
+        const QString target = m_out + QStringLiteral("/report.tif");
+        if (folderInTheWay) {
+            QVERIFY(QDir().mkdir(target));
+        } else {
+            QVERIFY(WriteBytes(target, "keep this"));
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        }
 
         Run r(m_temp);
-        r.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
-        r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        convert(r, m_in + QStringLiteral("/report.pdf"));
 
-        QCOMPARE(r.dialogs.shown, QStringList({QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/report.pdf"),
-                                               QStringLiteral("Done.")}));
-        QCOMPARE(FilesIn(m_out), QStringList({"report-001.tif", "report-002.tif", "report-003.tif"}));
-        // whatever is at the converter's name is used as it is, never rewritten
-        QFile placed(this->converter());
-        QVERIFY(placed.open(QIODevice::ReadOnly));
-        QCOMPARE(placed.readAll(), converter);
+        QStringList messages = r.dialogs.shown;
+        messages.removeIf([](const QString &text) { return text.startsWith(QStringLiteral("REPORT: ")); });
+        QCOMPARE(messages, QStringList({QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/report.pdf"),
+                                        QStringLiteral("Done.")}));
+        // a read-only file is refused with its name; the joiner itself says why a folder is
+        if (!folderInTheWay) {
+            QCOMPARE(r.dialogs.reports.size(), 1);
+            QVERIFY(r.dialogs.reports[0].startsWith(QStringLiteral("Permission denied: ") + target));
+        }
+        // no page of it reached the output folder, and what was there is untouched
+        QCOMPARE(FilesIn(m_out), folderInTheWay ? QStringList() : QStringList{QStringLiteral("report.tif")});
+        if (folderInTheWay)
+            QVERIFY(QFileInfo(target).isDir());
+        else
+            QCOMPARE(QFileInfo(target).size(), 9);
     }
 
-    void theJoinerIsWrittenOnceThenReused()
+    void onlyTheCarriedJoinerIsRun()
     {
-        QVERIFY(PlaceConverter(m_temp) == converter());
+        Run first(m_temp);
+        convert(first, m_in + QStringLiteral("/report.pdf"));
         QFile placed(converter());
         QFile built(QStringLiteral(TIFFJOIN_BINARY));
         QVERIFY(placed.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
-        QCOMPARE(placed.readAll(), built.readAll());
+        const QByteArray carried = built.readAll();
+        QCOMPARE(placed.readAll(), carried);
         QVERIFY(placed.permissions() & QFileDevice::ExeOwner);
         placed.close();
 
-        // a wrapper in its place is what the next run uses
-        const QString marker = m_dir.filePath(QStringLiteral("used"));
+        // Something else at its name (written by a renderer, say) is never run: ours replaces it.
+        const QString marker = m_dir.filePath(QStringLiteral("planted-ran"));
         QVERIFY(QFile::remove(converter()));
         QVERIFY(WriteBytes(converter(), QStringLiteral("#!/bin/sh\ntouch '%1'\nexec '%2' \"$@\"\n")
-                                   .arg(marker, QStringLiteral(TIFFJOIN_BINARY)).toUtf8()));
+                                            .arg(marker, QStringLiteral(TIFFJOIN_BINARY))
+                                            .toUtf8()));
         QFile::setPermissions(converter(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(QFile::remove(m_out + QStringLiteral("/report.tif")));
         Run r(m_temp);
-        r.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
-        r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
-        QVERIFY(QFile::exists(marker));
+        convert(r, m_in + QStringLiteral("/report.pdf"));
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/report.tif")), 3);
-        QVERIFY(QFile(converter()).size() < 1000);
+        QVERIFY(placed.open(QIODevice::ReadOnly));
+        QCOMPARE(placed.readAll(), carried);
+    }
+
+    void aJoinerInstalledBesideTheProgramIsPreferred()
+    {
+        const QString program = m_dir.filePath(QStringLiteral("installed"));
+        QVERIFY(QDir().mkpath(program + QStringLiteral("/ps")));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"), program + QStringLiteral("/ps/pdf2tiff2.sh")));
+        const QString marker = m_dir.filePath(QStringLiteral("installed-ran"));
+        const QString installed = program + u'/' + InstalledConverterName();
+        QVERIFY(WriteBytes(installed, QStringLiteral("#!/bin/sh\ntouch '%1'\nexec '%2' \"$@\"\n")
+                                          .arg(marker, QStringLiteral(TIFFJOIN_BINARY))
+                                          .toUtf8()));
+        QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        Run r(m_temp, program);
+        convert(r, m_in + QStringLiteral("/report.pdf"));
+        QVERIFY(QFile::exists(marker));
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(TiffPageCount(m_out + QStringLiteral("/report.tif")), 3);
+    }
+
+    void anotherDocumentsResultsAreNeitherJoinedNorDeleted_data()
+    {
+        QTest::addColumn<QStringList>("documents");
+        QTest::addColumn<QStringList>("ownFiles"); // files of the user's, there before the run
+        QTest::newRow("scan-001.pdf before scan.pdf") << QStringList{"scan-001", "scan"} << QStringList();
+        QTest::newRow("the user's own page file") << QStringList{"report"} << QStringList{"report-001.tif"};
+        QTest::newRow("a folder named like page 2") << QStringList{"report"} << QStringList{"report-002.tif/"};
+    }
+    void anotherDocumentsResultsAreNeitherJoinedNorDeleted()
+    {
+        QFETCH(QStringList, documents);
+        QFETCH(QStringList, ownFiles);
+        for (const QString &own : ownFiles) {
+            if (own.endsWith(u'/'))
+                QVERIFY(QDir().mkpath(m_out + u'/' + own));
+            else
+                QVERIFY(WriteBytes(m_out + u'/' + own, "the user's"));
+        }
+        Run r(m_temp);
+        r.view.outputFolder = m_out;
+        for (const QString &name : documents) {
+            const QString pdf = m_in + u'/' + name + QStringLiteral(".pdf");
+            QFile::remove(pdf);
+            QVERIFY(WriteTestPdf(pdf, name == QStringLiteral("scan-001") ? 1 : 3));
+            r.view.jobs.entries.append(pdf);
+        }
+        r.run.PushButton2_Click();
+
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        for (const QString &name : documents)
+            QCOMPARE(TiffPageCount(m_out + u'/' + name + QStringLiteral(".tif")), name == QStringLiteral("scan-001") ? 1 : 3);
+        for (const QString &own : ownFiles) {
+            if (own.endsWith(u'/'))
+                QVERIFY(QFileInfo(m_out + u'/' + own).isDir());
+            else
+                QCOMPARE(QFileInfo(m_out + u'/' + own).size(), 10);
+        }
+        QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+                 documents.size() + ownFiles.size());
     }
 
     void pastPage999ThePagesStayInOrder()
@@ -172,11 +260,8 @@ private slots:
         QVERIFY(script.open(QIODevice::ReadOnly));
         QVERIFY(WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"), script.readAll().replace("-r300", "-r8")));
 
-        QList<TestPage> pages;
-        for (int i = 0; i < 1050; ++i)
-            pages.append(TestPage{QSize(72, 72), (i * 7) % 250});
         const QString pdf = m_in + QStringLiteral("/long.pdf");
-        QVERIFY(WriteTestPdf(pdf, pages));
+        QVERIFY(WriteTestPdf(pdf, DistinctPages(1050)));
 
         Run r(m_temp, program);
         r.view.jobs.entries = {pdf};
@@ -187,9 +272,12 @@ private slots:
         QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("long.tif")});
         const QString joined = m_out + QStringLiteral("/long.tif");
         QCOMPARE(TiffPageCount(joined), 1050);
-        for (int i : {0, 99, 100, 101, 998, 999, 1000, 1049}) {
-            const int grey = int(ReadTiffPage(joined, i).centrePixel & 0xFF);
-            QVERIFY2(qAbs(grey - (i * 7) % 250) <= 1, qPrintable(QStringLiteral("page %1 holds grey %2").arg(i + 1).arg(grey)));
+        // every page is told apart from every other by its colour
+        for (int i = 0; i < 1050; ++i) {
+            const quint32 pixel = ReadTiffPage(joined, i).centrePixel;
+            const int red = int(pixel & 0xFF), green = int((pixel >> 8) & 0xFF);
+            QVERIFY2(qAbs(red - i % 256) <= 1 && qAbs(green - i / 256) <= 1,
+                     qPrintable(QStringLiteral("page %1 holds %2/%3").arg(i + 1).arg(red).arg(green)));
         }
     }
 };

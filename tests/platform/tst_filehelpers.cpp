@@ -2,7 +2,6 @@
 #include "filechange.h"
 #include "folderlisting.h"
 #include "jobentries.h"
-#include "privatetemp.h"
 #include "runtimeerror.h"
 
 #include "fakeview.h"
@@ -145,6 +144,40 @@ private slots:
         ForceDeleteFile(path(QStringLiteral("missing/x*.tif")));
     }
 
+    void forceDeleteOfABareNameStaysInTheCurrentFolder_data()
+    {
+        QTest::addColumn<QString>("argument");
+        const QString name = QStringLiteral("qv-bare-%1-1.tif").arg(::getpid());
+        QTest::newRow("pattern") << QStringLiteral("qv-bare-%1-*.tif").arg(::getpid());
+        QTest::newRow("one name") << name;
+        QTest::newRow("pattern under .") << QStringLiteral("./qv-bare-%1-?.tif").arg(::getpid());
+    }
+
+    void forceDeleteOfABareNameStaysInTheCurrentFolder()
+    {
+        QFETCH(QString, argument);
+        const QString name = QStringLiteral("qv-bare-%1-1.tif").arg(::getpid());
+        QVERIFY(QDir().mkpath(path(QStringLiteral("here"))));
+        touch(QStringLiteral("here/") + name);
+        touch(QStringLiteral("here/other.tif"));
+        // The same name at the top of the file system, where a folder-less name must never reach.
+        const QString atRoot = QDir::rootPath() + name;
+        QFile decoy(atRoot);
+        const bool rootDecoy = !QFile::exists(atRoot) && decoy.open(QIODevice::WriteOnly);
+        decoy.close();
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(path(QStringLiteral("here"))));
+        ForceDeleteFile(argument);
+        QDir::setCurrent(before);
+        const bool rootSurvived = !rootDecoy || QFile::exists(atRoot);
+        if (rootDecoy)
+            QFile::remove(atRoot);
+
+        QVERIFY(!QFile::exists(path(QStringLiteral("here/") + name)));
+        QVERIFY(QFile::exists(path(QStringLiteral("here/other.tif"))));
+        QVERIFY2(rootSurvived, "deleted at the top of the file system");
+    }
+
     void writeFileIfMissingNeverOverwrites()
     {
         touch(QStringLiteral("existing"), "");
@@ -171,38 +204,6 @@ private slots:
         QVERIFY(!IsInJobList(list, QStringLiteral("/x/B.pdf")));
     }
 
-    void privateTempIsOursAlone()
-    {
-        const QString folder = PrivateTempFolderIn(m_dir.path());
-        struct stat st {};
-        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 0777, 0700u);
-        QCOMPARE(st.st_uid, ::getuid());
-        QCOMPARE(PrivateTempFolderIn(m_dir.path()), folder); // reused
-
-        // A link planted under our name is refused, not followed.
-        QTemporaryDir other;
-        QTemporaryDir elsewhere;
-        QVERIFY(QFile::link(elsewhere.path(), JoinPathForTest(other.path(), folder)));
-        QVERIFY_THROWS_EXCEPTION(RuntimeError, PrivateTempFolderIn(other.path()));
-    }
-
-    void privateTempRefusesAnotherUsersFolder()
-    {
-        if (::geteuid() != 0)
-            QSKIP("needs root to give a folder to another user");
-        QTemporaryDir other;
-        const QString planted = other.filePath(QStringLiteral("quorvane-%1").arg(::getuid()));
-        QVERIFY(QDir().mkdir(planted));
-        QCOMPARE(::chown(QFile::encodeName(planted).constData(), 4242, 4242), 0);
-        QVERIFY_THROWS_EXCEPTION(RuntimeError, PrivateTempFolderIn(other.path()));
-    }
-
-private:
-    static QString JoinPathForTest(const QString &parent, const QString &ourFolder)
-    {
-        return parent + u'/' + QFileInfo(ourFolder).fileName();
-    }
 };
 
 QTEST_GUILESS_MAIN(TestFileHelpers)

@@ -11,10 +11,17 @@ bool WriteTestPdf(const QString &path, const QList<TestPage> &pages, const QStri
     for (const TestPage &page : pages) {
         ++number;
         ps += QStringLiteral("<< /PageSize [%1 %2] >> setpagedevice\n").arg(page.points.width()).arg(page.points.height());
-        ps += QStringLiteral("%1 setgray 0 0 %2 %3 rectfill\n")
-                  .arg(page.grey / 255.0)
-                  .arg(page.points.width())
-                  .arg(page.points.height());
+        if (page.green >= 0)
+            ps += QStringLiteral("%1 %2 0 setrgbcolor ").arg(page.grey / 255.0).arg(page.green / 255.0);
+        else
+            ps += QStringLiteral("%1 setgray ").arg(page.grey / 255.0);
+        ps += QStringLiteral("0 0 %1 %2 rectfill\n").arg(page.points.width()).arg(page.points.height());
+        if (!page.cropBox.isEmpty())
+            ps += QStringLiteral("[ /CropBox [%1 %2 %3 %4] /PAGE pdfmark\n")
+                      .arg(page.cropBox.left())
+                      .arg(page.cropBox.top())
+                      .arg(page.cropBox.right())
+                      .arg(page.cropBox.bottom());
         ps += QStringLiteral("0 setgray /Helvetica findfont 10 scalefont setfont 4 4 moveto (%1) show showpage\n")
                   .arg(number);
     }
@@ -44,4 +51,12 @@ bool WriteTestPdf(const QString &path, int pageCount)
     for (int i = 0; i < pageCount; ++i)
         pages.append(TestPage{QSize(72 + 24 * (i % 3), 72), 40 + (i * 37) % 200});
     return WriteTestPdf(path, pages);
+}
+
+QList<TestPage> DistinctPages(int count, QSize points)
+{
+    QList<TestPage> pages;
+    for (int i = 0; i < count; ++i)
+        pages.append(TestPage{points, i % 256, i / 256, {}});
+    return pages;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -10,7 +11,13 @@ struct TestPage
 {
     QSize points{72, 72}; // 1 inch: 300 x 300 pixels at 300 dpi
     int grey = 200;       // 0..255, the fill of the whole page
+    int green = -1;       // 0..255: fill in colour instead, red `grey` and green `green`
+    QRectF cropBox;       // in points; empty: none
 };
 
 bool WriteTestPdf(const QString &path, const QList<TestPage> &pages, const QString &userPassword = {});
 bool WriteTestPdf(const QString &path, int pageCount);
+
+// Pages that no two of a document share, however many: page i (from 0) is filled with red
+// i % 256 and green i / 256.
+QList<TestPage> DistinctPages(int count, QSize points = QSize(72, 72));

@@ -1,0 +1,24 @@
+#include "pdfsignature.h"
+
+#include <QFile>
+
+namespace {
+constexpr qsizetype HeaderWindow = 1024;
+}
+
+bool HasPdfSignature(const QByteArray &head)
+{
+    const QByteArray window = head.left(HeaderWindow + 5);
+    const qsizetype header = window.indexOf("%PDF-");
+    if (header < 0 || header >= HeaderWindow)
+        return false;
+    return !window.left(header).contains("%!");
+}
+
+bool FileHasPdfSignature(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return HasPdfSignature(file.read(HeaderWindow + 5));
+}

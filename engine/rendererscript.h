@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// What the rendering script did for one document.
+struct RendererOutcome
+{
+    bool started = false;
+    int exitCode = -1;
+    bool crashed = false; // ended by a signal
+    QString messages;     // what it wrote to standard error (the end of it)
+};
+
+// The renderer's own name for the platform's script: pdf2tiff2.sh, or pdf2tiff2.bat on Windows.
+QString RendererScriptName();
+
+// Runs the rendering script in the document's staging folder, hidden, and waits for it while the
+// window stays responsive. The script and everything it starts get the folder's "tmp" as their
+// only temporary folder, at most `memoryLimit` bytes of address space (0: no cap), and end with
+// the script.
+RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit);
+
+// Why a document failed, in a few words the user understands, from what the renderer said:
+// "password-protected PDF", "damaged PDF", or the memory limit that stopped it.
+QString RendererFailureReason(const RendererOutcome &outcome, qint64 memoryLimit);

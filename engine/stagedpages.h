@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The page images the script wrote in a staging folder ("current" + page number + ".tif"), as
+// full paths in page order: ordered by their number, not their text, so that page 100000 comes
+// after page 99999 however many digits the script used. Only plain files count; links and
+// folders are never taken for pages.
+QStringList StagedPages(const QString &folder);
+
+// The page number in a staged page's name; -1 when the name carries none.
+qint64 StagedPageNumber(const QString &fileName);
