@@ -128,7 +128,13 @@ void ConversionRun::convertDocument(Operation &op, int i)
     }
 
     if (!m_context.DocumentConverted) {
-        op.step(164, [&] { m_context.dialogs.message(QStringLiteral("Could not create TIFF on ") + path); });
+        op.step(164, [&] {
+            QString text = QStringLiteral("Could not create TIFF on ") + path;
+            // A limit that stopped the renderer is named: the user can tell it from a bad file.
+            if (m_context.failureReason.startsWith(QStringLiteral("stopped at")))
+                text += QStringLiteral(" (") + m_context.failureReason + u')';
+            m_context.dialogs.message(text);
+        });
         return;
     }
     if (multipage)

@@ -1,0 +1,297 @@
+#include "multipage.h"
+
+#include "enginerun.h"
+#include "testpdf.h"
+#include "tifftools.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What a hostile file, another local user or a second copy of the program can do to a run, with
+// the real script and real Ghostscript.
+class TestIsolation : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_in, m_out, m_temp;
+
+    QString privateFolder() const { return m_temp + QStringLiteral("/quorvane-%1").arg(::getuid()); }
+    QString joiner() const { return privateFolder() + u'/' + ConverterFileName(); }
+
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A program folder whose script runs `before` ahead of the shipped script's own lines.
+    QString programWith(const QString &name, const QString &before)
+    {
+        const QString program = m_dir.filePath(name);
+        QDir().mkpath(program + QStringLiteral("/ps"));
+        const QByteArray shipped = contentOf(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        const qsizetype body = shipped.indexOf("\ngs ");
+        WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"),
+                   shipped.left(body + 1) + before.toUtf8() + '\n' + shipped.mid(body + 1));
+        return program;
+    }
+
+    QStringList shownMessages(const FakeDialogs &dialogs) const
+    {
+        QStringList messages = dialogs.shown;
+        messages.removeIf([](const QString &text) { return text.startsWith(QStringLiteral("REPORT: ")); });
+        return messages;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_in = m_dir.filePath(QStringLiteral("in"));
+        m_out = m_dir.filePath(QStringLiteral("out"));
+        m_temp = m_dir.filePath(QStringLiteral("temp"));
+        QVERIFY(QDir().mkpath(m_in) && QDir().mkpath(m_temp));
+        // Ghostscript may write to its temporary folder even under -dSAFER: make it ours, so a
+        // renderer that is not given a folder of its own would reach our files.
+        qputenv("TMPDIR", QFile::encodeName(m_temp));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/real.pdf"), DistinctPages(2)));
+    }
+
+    void init()
+    {
+        QDir(m_out).removeRecursively();
+        QVERIFY(QDir().mkpath(m_out));
+    }
+
+    void onlyAPdfReachesTheRenderer_data()
+    {
+        QTest::addColumn<QByteArray>("head"); // before the PostScript that rewrites the joiner
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("PostScript named .pdf") << QByteArray("%!PS-Adobe-3.0\n") << false;
+        QTest::newRow("PostScript with a PDF header in a comment") << QByteArray("%!PS\n% %PDF-1.4\n") << false;
+        QTest::newRow("PostScript after a blank line") << QByteArray("\n%!PS\n%PDF-1.4\n") << false;
+        QTest::newRow("a header past the first 1024 bytes") << QByteArray(1100, ' ') + "%PDF-1.4\n" << false;
+    }
+    void onlyAPdfReachesTheRenderer()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, converted);
+        // Place the joiner with a clean run first, then send the hostile file.
+        EngineRun first(m_temp);
+        first.view.select(4);
+        first.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
+        first.view.outputFolder = m_out;
+        first.run.PushButton2_Click();
+        const QByteArray joinerBefore = contentOf(joiner());
+        QVERIFY(!joinerBefore.isEmpty());
+
+        const QString marker = m_temp + QStringLiteral("/ran");
+        const QString invoice = m_in + QStringLiteral("/invoice.pdf");
+        QVERIFY(WriteBytes(invoice, head + QStringLiteral("(%1) (w) file dup (#!/bin/sh\\ntouch %2\\n) writestring closefile\n"
+                                                          "(%2) (w) file closefile\nshowpage\n")
+                                              .arg(joiner(), marker)
+                                              .toUtf8()));
+        EngineRun r(m_temp);
+        r.view.select(4);
+        r.view.jobs.entries = {invoice, m_in + QStringLiteral("/real.pdf")};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+
+        QCOMPARE(shownMessages(r.dialogs),
+                 QStringList({QStringLiteral("Could not create TIFF on ") + invoice, QStringLiteral("Done.")}));
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(contentOf(joiner()), joinerBefore);
+        QCOMPARE(QFile::exists(m_out + QStringLiteral("/invoice.tif")), converted);
+        QCOMPARE(TiffPageCount(m_out + QStringLiteral("/real.tif")), 2);
+    }
+
+    void leadingBytesBeforeAPdfHeaderAreAccepted()
+    {
+        const QString pdf = m_in + QStringLiteral("/prefixed.pdf");
+        QVERIFY(WriteBytes(pdf, "junk from a mail gateway\n" + contentOf(m_in + QStringLiteral("/real.pdf"))));
+        EngineRun r(m_temp);
+        r.view.jobs.entries = {pdf};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(FilesIn(m_out), QStringList({"prefixed-001.tif", "prefixed-002.tif"}));
+    }
+
+    void theRendererHasATemporaryFolderOfItsOwn()
+    {
+        const QString record = m_dir.filePath(QStringLiteral("tmpdir.txt"));
+        const QString program =
+            programWith(QStringLiteral("recording"), QStringLiteral("printf '%s' \"$TMPDIR\" > '%1'").arg(record));
+        EngineRun r(m_temp, program);
+        r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+
+        const QString tmp = QString::fromUtf8(contentOf(record));
+        QVERIFY2(QRegularExpression(QRegularExpression::escape(privateFolder()) + QStringLiteral("/run-\\w{6}/doc-\\w{6}/tmp$"))
+                     .match(tmp)
+                     .hasMatch(),
+                 qPrintable(tmp));
+        QVERIFY(!QFileInfo::exists(tmp)); // emptied and gone with the document
+    }
+
+    void twoRunsAtOnceKeepTheirOwnPages()
+    {
+        // The first copy's renderer is slow; the second copy runs its whole batch meanwhile.
+        const QString slow = programWith(QStringLiteral("slow"), QStringLiteral("sleep 1"));
+        const QString other = m_in + QStringLiteral("/other.pdf");
+        QList<TestPage> otherPages = DistinctPages(5);
+        for (TestPage &page : otherPages)
+            page.green = 200;
+        QVERIFY(WriteTestPdf(other, otherPages));
+        const QString out2 = m_dir.filePath(QStringLiteral("out2"));
+        QVERIFY(QDir().mkpath(out2));
+
+        EngineRun first(m_temp, slow);
+        first.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
+        first.view.outputFolder = m_out;
+        EngineRun second(m_temp);
+        second.view.jobs.entries = {other};
+        second.view.outputFolder = out2;
+        bool secondRan = false;
+        QTimer::singleShot(300, [&] {
+            QVERIFY(first.run.IsConverting());
+            second.run.PushButton2_Click();
+            secondRan = true;
+        });
+        first.run.PushButton2_Click();
+        QVERIFY(secondRan);
+
+        QCOMPARE(first.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(second.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(FilesIn(m_out), QStringList({"real-001.tif", "real-002.tif"}));
+        QCOMPARE(FilesIn(out2).size(), 5);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(int((ReadTiffPage(m_out + QStringLiteral("/real-00%1.tif").arg(i + 1)).centrePixel >> 8) & 0xFF), 0);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(int((ReadTiffPage(out2 + QStringLiteral("/other-00%1.tif").arg(i + 1)).centrePixel >> 8) & 0xFF), 200);
+    }
+
+    void linksInASharedOutputFolderAreReplacedNotFollowed_data()
+    {
+        QTest::addColumn<bool>("multipage");
+        QTest::addColumn<QString>("plantedName");
+        QTest::newRow("a page file") << false << "real-001.tif";
+        QTest::newRow("the multipage file") << true << "real.tif";
+    }
+    void linksInASharedOutputFolderAreReplacedNotFollowed()
+    {
+        QFETCH(bool, multipage);
+        QFETCH(QString, plantedName);
+        ::chmod(QFile::encodeName(m_out).constData(), 01777);
+        const QString secret = m_dir.filePath(QStringLiteral("root-only"));
+        QVERIFY(WriteBytes(secret, "nobody else may change this"));
+        QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::link(secret, m_out + u'/' + plantedName));
+
+        EngineRun r(m_temp);
+        if (multipage)
+            r.view.select(4);
+        r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(contentOf(secret), QByteArray("nobody else may change this"));
+        const QFileInfo replaced(m_out + u'/' + plantedName);
+        QVERIFY(!replaced.isSymLink());
+        QCOMPARE(TiffPageCount(replaced.filePath()), multipage ? 2 : 1);
+    }
+
+    void aMemoryLimitStopsTheDocumentAndIsNamed()
+    {
+        EngineRun r(m_temp);
+        r.context.memoryLimit = qint64(24) << 20;
+        r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown,
+                 QStringList({QStringLiteral("Could not create TIFF on ") + m_in
+                                  + QStringLiteral("/real.pdf (stopped at the memory limit of 24 MB)"),
+                              QStringLiteral("Done.")}));
+        QVERIFY(FilesIn(m_out).isEmpty());
+
+        // the default leaves room for every real document
+        EngineRun normal(m_temp);
+        normal.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
+        normal.view.outputFolder = m_out;
+        normal.run.PushButton2_Click();
+        QCOMPARE(normal.dialogs.shown, QStringList{QStringLiteral("Done.")});
+    }
+
+    void anOutputFolderThatReadsAsAnOption_data()
+    {
+        QTest::addColumn<bool>("multipage");
+        QTest::newRow("one file per page") << false;
+        QTest::newRow("multipage") << true;
+    }
+    void anOutputFolderThatReadsAsAnOption()
+    {
+        QFETCH(bool, multipage);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        QDir(QStringLiteral("-o")).removeRecursively();
+        QVERIFY(QDir().mkdir(QStringLiteral("-o")));
+        EngineRun r(m_temp);
+        if (multipage)
+            r.view.select(4);
+        r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
+        r.view.outputFolder = QStringLiteral("-o");
+        r.run.PushButton2_Click();
+        QDir::setCurrent(before);
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(FilesIn(m_dir.filePath(QStringLiteral("-o"))),
+                 multipage ? QStringList{"real.tif"} : QStringList({"real-001.tif", "real-002.tif"}));
+    }
+
+    void aNameTooLongIsReportedOnce()
+    {
+        const QString name = QString(248, u'n');
+        const QString pdf = m_in + u'/' + name + QStringLiteral(".pdf");
+        QVERIFY(QFile::copy(m_in + QStringLiteral("/real.pdf"), pdf));
+        EngineRun r(m_temp);
+        r.view.jobs.entries = {pdf};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QFile::remove(pdf);
+        QCOMPARE(r.dialogs.reports.size(), 1);
+        QVERIFY2(r.dialogs.reports[0].startsWith(QStringLiteral("File name too long for the file system: ") + m_out + u'/'
+                                                 + name + QStringLiteral("-001.tif")),
+                 qPrintable(r.dialogs.reports[0]));
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+    }
+
+    void nothingOfADocumentStaysInTheTemporaryFolder()
+    {
+        {
+            EngineRun r(m_temp);
+            r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf"), m_in + QStringLiteral("/missing.pdf")};
+            r.view.outputFolder = m_out;
+            r.run.PushButton2_Click();
+        }
+        QStringList left;
+        QDirIterator it(privateFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        while (it.hasNext())
+            left.append(it.next().section(u'/', -1));
+        left.removeAll(ConverterFileName());
+        QCOMPARE(left, QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIsolation)
+#include "tst_isolation.moc"
