@@ -207,6 +207,96 @@ private slots:
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
 
+    void theBarCountsTheListAfreshForEveryDocument_data()
+    {
+        QTest::addColumn<int>("added"); // entries added while the first document's message shows
+        QTest::addColumn<QList<int>>("values");
+        QTest::newRow("two added") << 2 << QList<int>{50, 50, 0};
+        QTest::newRow("none added") << 0 << QList<int>{50, 100, 0};
+        QTest::newRow("the list emptied") << -1 << QList<int>{50, 100, 0};
+    }
+    void theBarCountsTheListAfreshForEveryDocument()
+    {
+        QFETCH(int, added);
+        QFETCH(QList<int>, values);
+        Run r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/missing.pdf"), m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = m_out;
+        bool once = false;
+        r.dialogs.onMessage = [&](const QString &text) {
+            if (!text.startsWith(QStringLiteral("Could not create")) || std::exchange(once, true))
+                return;
+            if (added < 0)
+                r.view.jobs.entries.clear();
+            for (int i = 0; i < added; ++i)
+                r.view.jobs.entries.append(m_in + QStringLiteral("/one.pdf"));
+        };
+        r.run.PushButton2_Click();
+        QCOMPARE(r.view.bar.values, values);
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+    }
+
+    void aScriptThatFailsLeavesNoPages()
+    {
+        // A renderer that wrote two pages and then failed: they are not a whole document.
+        const QString program = m_dir.filePath(QStringLiteral("failing"));
+        QVERIFY(QDir().mkpath(program + QStringLiteral("/ps")));
+        QVERIFY(WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"),
+                           "gs -q -dSAFER -dBATCH -dNOPAUSE -r30 -sDEVICE=tiffgray -dLastPage=2 "
+                           "-sOutputFile=current%05d.tif current.pdf\nexit 1\n"));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/three.pdf"), 3));
+        Run r(m_temp, program);
+        r.view.jobs.entries = {m_in + QStringLiteral("/three.pdf")};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown, QStringList({QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/three.pdf"),
+                                               QStringLiteral("Done.")}));
+        QVERIFY(FilesIn(m_out).isEmpty());
+    }
+
+    void aChangedScriptTakesEffectAtTheNextDocument()
+    {
+        // The first document's script rewrites the program's own script to render at 30 dpi.
+        const QString program = m_dir.filePath(QStringLiteral("changing"));
+        QVERIFY(QDir().mkpath(program + QStringLiteral("/ps")));
+        QFile shipped(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray original = shipped.readAll();
+        QByteArray changed = original;
+        changed.replace("-r300", "-r30");
+        const QString script = program + QStringLiteral("/ps/pdf2tiff2.sh");
+        QVERIFY(WriteBytes(program + QStringLiteral("/ps/changed"), changed));
+        QByteArray first = original;
+        first.replace("\ngs ", QStringLiteral("\ncp '%1' '%2'\ngs ").arg(program + QStringLiteral("/ps/changed"), script).toUtf8());
+        QVERIFY(WriteBytes(script, first));
+
+        Run r(m_temp, program);
+        r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/two.pdf")};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/one-001.tif")).size, QSize(300, 300));
+        QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/two-001.tif")).size, QSize(30, 30));
+    }
+
+    void aReadOnlyPageFileIsKept()
+    {
+        const QString kept = m_out + QStringLiteral("/two-002.tif");
+        QVERIFY(WriteBytes(kept, "keep this"));
+        QVERIFY(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        Run r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/two.pdf")};
+        r.view.outputFolder = m_out;
+        r.run.PushButton2_Click();
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep this"));
+        QCOMPARE(TiffPageCount(m_out + QStringLiteral("/two-001.tif")), 1);
+        QCOMPARE(r.dialogs.reports.size(), 1);
+        QVERIFY2(r.dialogs.reports[0].startsWith(QStringLiteral("Permission denied: ") + kept), qPrintable(r.dialogs.reports[0]));
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+    }
+
     void anUnwritableOutputFolderIsReportedOnceWithItsPath()
     {
         const QString locked = m_dir.filePath(QStringLiteral("locked"));

@@ -1,4 +1,5 @@
 #include "gsbackend.h"
+#include "stagedpages.h"
 
 #include "enginerun.h"
 #include "testpdf.h"
@@ -167,6 +168,43 @@ private slots:
                                         + QStringLiteral("/run-\\w{6}/doc-\\w{6}/current\\.pdf$"));
         QVERIFY2(ending.match(report).hasMatch(), qPrintable(report));
         QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty());
+    }
+
+    void theCropBoxIsWhatIsRendered()
+    {
+        // 2 x 2 inches of paper, of which the author kept the middle inch
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/cropped.pdf"),
+                             {TestPage{QSize(144, 144), 90, -1, QRectF(36, 36, 72, 72)}}));
+        EngineRun s(m_temp);
+        PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/cropped.pdf"), m_out + QStringLiteral("/cropped.tif"));
+        QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/cropped-001.tif")).size, QSize(300, 300));
+    }
+
+    void pagesAreOrderedByTheirNumber_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("past 99999") << QStringList{"current100000.tif", "current99999.tif", "current10001.tif"}
+                                    << QStringList{"current10001.tif", "current99999.tif", "current100000.tif"};
+        QTest::newRow("unpadded") << QStringList{"current10.tif", "current9.tif", "current1.tif"}
+                                  << QStringList{"current1.tif", "current9.tif", "current10.tif"};
+        QTest::newRow("not pages") << QStringList{"current00001.tif", "current.pdf", "other00002.tif", "current00002.tif"}
+                                   << QStringList{"current00001.tif", "current00002.tif"};
+    }
+    void pagesAreOrderedByTheirNumber()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, order);
+        QTemporaryDir folder;
+        for (const QString &name : names)
+            QVERIFY(WriteBytes(folder.filePath(name), "page"));
+        // a link or a folder under a page's name is never a page
+        QVERIFY(QFile::link(folder.filePath(names[0]), folder.filePath(QStringLiteral("current00003.tif"))));
+        QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("current00004.tif"))));
+        QStringList listed;
+        for (const QString &page : StagedPages(folder.path()))
+            listed.append(QFileInfo(page).fileName());
+        QCOMPARE(listed, order);
     }
 
     void pageNumbersWiden()

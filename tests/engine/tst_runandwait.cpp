@@ -4,9 +4,13 @@
 
 #include "fakeview.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 class TestRunAndWait : public QObject
 {
@@ -141,6 +145,68 @@ private slots:
         const QByteArray grandchild = file.readAll().trimmed();
         QVERIFY(!grandchild.isEmpty());
         QTRY_VERIFY(processGone(grandchild));
+    }
+
+    void aLongWaitTellsTheUserAndCreeps()
+    {
+        // Past five seconds the bar says to wait and counts on; with a start value it climbs.
+        FakeBar bar;
+        RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 5.6")}, 0, &bar,
+                   QStringLiteral("Processing: a.pdf"), 50, 4);
+        QVERIFY2(bar.texts.contains(QStringLiteral("Processing: a.pdf, Please wait.. 0")), qPrintable(bar.texts.join(u'|')));
+        QVERIFY(bar.values.contains(50)); // the creep's first value, at poll 50
+        QCOMPARE(bar.text(), QStringLiteral("Processing: a.pdf"));
+    }
+
+    void endingTheScriptEndsWhatItStarted()
+    {
+        // The script is ended from outside (a kill of the script): its renderer goes with it.
+        QTemporaryDir dir;
+        const QString pids = dir.filePath(QStringLiteral("pids"));
+        QTimer::singleShot(300, [&] {
+            QFile file(pids);
+            if (file.open(QIODevice::ReadOnly))
+                ::kill(pid_t(file.readLine().trimmed().toLongLong()), SIGKILL);
+        });
+        RunAndWait(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $$ > \"$1\"; echo $! >> \"$1\"; wait"),
+                    QStringLiteral("sh"), pids});
+        QFile file(pids);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        file.readLine();
+        const QByteArray grandchild = file.readLine().trimmed();
+        QVERIFY(!grandchild.isEmpty());
+        QTRY_VERIFY(processGone(grandchild));
+    }
+
+    void theShippedScriptEndsGhostscriptWhenEnded()
+    {
+        // A stand-in Ghostscript that would run for a minute, started by the shipped script.
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QFile gs(bin + QStringLiteral("/gs"));
+        QVERIFY(gs.open(QIODevice::WriteOnly));
+        gs.write(QStringLiteral("#!/bin/sh\necho $$ > '%1/gs.pid'\nexec sleep 60\n").arg(dir.path()).toUtf8());
+        gs.close();
+        gs.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"), dir.filePath(QStringLiteral("pdf2tiff2.sh"))));
+
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin + u':' + env.value(QStringLiteral("PATH")));
+        script.setProcessEnvironment(env);
+        script.setWorkingDirectory(dir.path());
+        script.start(QStringLiteral("/bin/sh"), {dir.filePath(QStringLiteral("pdf2tiff2.sh"))});
+        const auto rendererPid = [&] {
+            QFile pid(dir.filePath(QStringLiteral("gs.pid")));
+            return pid.open(QIODevice::ReadOnly) ? pid.readAll().trimmed() : QByteArray();
+        };
+        QTRY_VERIFY(!rendererPid().isEmpty());
+        const QByteArray renderer = rendererPid();
+        script.terminate(); // SIGTERM to the script alone, as a kill of it would send
+        QVERIFY(script.waitForFinished(5000));
+        QTRY_VERIFY(processGone(renderer));
     }
 
     void shellExecuteRunsAScriptInItsFolder()
