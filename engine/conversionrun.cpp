@@ -58,7 +58,7 @@ void ConversionRun::convertAll()
         m_context.staging().privateFolder();
         if (const QString notice = m_context.staging().takeNotice(); !notice.isEmpty())
             m_context.dialogs.message(notice); // what was refused, once, with its path
-        PlaceConverter(m_context);
+        PlaceConverter(m_context, false);
     });
 
     int count = 0;

@@ -79,7 +79,7 @@ QString ConverterFileName()
 #endif
 }
 
-QString PlaceConverter(EngineContext &context)
+QString PlaceConverter(EngineContext &context, bool toRun)
 {
     const QString installed = JoinPath(context.programFolder, InstalledConverterName());
     const QFileInfo info(installed);
@@ -87,7 +87,7 @@ QString PlaceConverter(EngineContext &context)
         return installed;
 
     const QString folder = context.staging().privateFolder();
-    if (mountedNoExec(folder))
+    if (toRun && mountedNoExec(folder))
         throw RuntimeError(RuntimeError::PermissionDenied,
                            QStringLiteral("The joiner cannot run from %1: its file system does not allow programs. "
                                           "Install %2 beside the program.")

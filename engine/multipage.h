@@ -9,7 +9,9 @@ class Operation;
 // there is one; otherwise the copy carried inside the program, written to the private temporary
 // folder and run only while its bytes are the ones carried. Returns its path; throws RuntimeError
 // when it cannot be placed or run from there.
-QString PlaceConverter(EngineContext &context);
+// With `toRun` false it is only placed (at the start of a run), and where it could not run is
+// said when it is needed.
+QString PlaceConverter(EngineContext &context, bool toRun = true);
 
 // The joiner's file name: beside the program, and (with its version) in the temporary folder, so
 // that a newer program never runs an older joiner left behind.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -274,6 +276,49 @@ private slots:
                                                  + name + QStringLiteral("-001.tif")),
                  qPrintable(r.dialogs.reports[0]));
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+    }
+
+    void aTemporaryFolderThatRunsNoPrograms_data()
+    {
+        QTest::addColumn<bool>("installed"); // a joiner beside the program
+        QTest::newRow("joiner installed beside the program") << true;
+        QTest::newRow("only the carried joiner") << false;
+    }
+    void aTemporaryFolderThatRunsNoPrograms()
+    {
+        QFETCH(bool, installed);
+        const QString noexec = m_dir.filePath(QStringLiteral("noexec"));
+        QVERIFY(QDir().mkpath(noexec));
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                        QStringLiteral("noexec,size=64m"), QStringLiteral("tmpfs"), noexec})
+            != 0)
+            QSKIP("cannot mount a file system here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {noexec}); });
+
+        const QString program = programWith(installed ? QStringLiteral("withjoiner") : QStringLiteral("withoutjoiner"), {});
+        if (installed)
+            QVERIFY(QFile::copy(QStringLiteral(TIFFJOIN_BINARY), program + u'/' + InstalledConverterName()));
+        {
+            EngineRun r(noexec, program);
+            r.view.select(4);
+            r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
+            r.view.outputFolder = m_out;
+            r.run.PushButton2_Click();
+            if (installed) {
+                QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+                QCOMPARE(TiffPageCount(m_out + QStringLiteral("/real.tif")), 2);
+            } else {
+                // said plainly, with the folder, instead of failing without a reason
+                QCOMPARE(r.dialogs.reports.size(), 1);
+                QVERIFY2(r.dialogs.reports.last().contains(QStringLiteral("cannot run from ")
+                                                           + noexec + QStringLiteral("/quorvane-")),
+                         qPrintable(r.dialogs.reports.last()));
+                QCOMPARE(shownMessages(r.dialogs),
+                         QStringList({QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/real.pdf"),
+                                      QStringLiteral("Done.")}));
+                QVERIFY(FilesIn(m_out).isEmpty());
+            }
+        }
     }
 
     void nothingOfADocumentStaysInTheTemporaryFolder()
