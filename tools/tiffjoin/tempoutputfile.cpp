@@ -72,6 +72,19 @@ bool lacksUnnamedFiles(int error)
 
 constexpr int kNameAttempts = 100;
 
+std::string procPathOf(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// An unnamed file is only of use if commit() can give it a name: through /proc, or with
+// the capability AT_EMPTY_PATH asks for (which only root is assumed to have).
+bool canLinkLater(int fd)
+{
+    struct stat st {};
+    return geteuid() == 0 || stat(procPathOf(fd).c_str(), &st) == 0;
+}
+
 } // namespace
 
 TempOutputFile::TempOutputFile(const std::string &output, Kind preferred)
@@ -91,7 +104,11 @@ TempOutputFile::TempOutputFile(const std::string &output, Kind preferred)
         // Owner-only while incomplete; commit() gives it its mode.
         if (preferred == Kind::Unnamed)
             m_fd = openat(m_folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (m_fd >= 0) {
+        if (m_fd >= 0 && !canLinkLater(m_fd)) {
+            close(m_fd);
+            m_fd = -1;
+            createNamed();
+        } else if (m_fd >= 0) {
             // Held through the moment the file has a temporary name in commit().
             flock(m_fd, LOCK_EX);
         } else if (preferred == Kind::Named || lacksUnnamedFiles(errno)) {
@@ -162,7 +179,7 @@ void TempOutputFile::createNamed()
 // Gives the unnamed file a temporary name, from which it is renamed over the output.
 void TempOutputFile::linkIntoFolder()
 {
-    const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
+    const std::string procPath = procPathOf(m_fd);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = temporaryNameFor(m_name);
         setPending(m_folderFd, name);
