@@ -2,7 +2,8 @@
 # Benchmark of tiffjoin against tiffcp on Ghostscript pages: 120 A4 pages at 300 dpi
 # (tiff24nc, LZW). tiffjoin copies the compressed strips as they are; tiffcp -c lzw
 # decodes and re-encodes every page. Also shows tiffjoin's peak memory for 30 and 120
-# pages, which should not grow with the page count.
+# pages, which should not grow with the page count, and the time and memory of a long
+# page list (30,000 tiny pages passed with -list0, more than a command line holds).
 #
 # usage: bench/tiffjoin/run.sh [TIFFJOIN_BINARY]   (default: build/tools/tiffjoin/tiffjoin)
 # environment: RUNS (timed runs of each tool, best one counts; default 3),
@@ -97,3 +98,16 @@ printf '%-34s %10s s   (output %s)\n' "tiffcp -c lzw, $PAGES pages:" "$t_cp" "$(
 awk -v a="$t_join" -v b="$t_cp" 'BEGIN { r = a / b; printf "%-34s %10.3f     (target <= 0.2: %s)\n", "ratio tiffjoin / tiffcp:", r, (r <= 0.2 ? "met" : "MISSED") }'
 printf '%-34s %10s KiB\n' "tiffjoin peak RSS, 30 pages:" "$mem30" "tiffjoin peak RSS, $PAGES pages:" "$mem120" \
     "tiffcp peak RSS, $PAGES pages:" "$memcp"
+
+if "$BIN" --help | grep -q -- -list0; then
+    gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=tiffg4 -sOutputFile=tiny.tif -c \
+        '<< /PageSize [40 40] >> setpagedevice 0 0 20 20 rectfill showpage'
+    for ((i = 0; i < 30000; i++)); do printf 'tiny.tif\0'; done > tiny.lst
+    t_long=$(best "$BIN" -o long.tif -list0 tiny.lst)
+    [[ $(count_pages long.tif) == 30000 ]] || { echo "tiffjoin long list lacks pages" >&2; exit 1; }
+    mem_long=$(peak_kb "$BIN" -o long2.tif -list0 tiny.lst)
+    printf '%-34s %10s s\n' "tiffjoin, 30000 tiny pages (list):" "$t_long"
+    printf '%-34s %10s KiB\n' "tiffjoin peak RSS, 30000 pages:" "$mem_long"
+else
+    echo "(this tiffjoin takes no page list: long-list figures skipped)"
+fi
