@@ -83,6 +83,7 @@ private slots:
     void interruptedJoinLeavesNothing_data();
     void interruptedJoinLeavesNothing();
     void laterJoinRemovesKilledNamedJoinsFile();
+    void laterJoinSparesRunningNamedJoin();
     void failedNamedJoinLeavesNothing();
     void removesOnlyStaleTemporaries_data();
     void removesOnlyStaleTemporaries();
@@ -189,6 +190,46 @@ void TiffJoinLeftoverTest::laterJoinRemovesKilledNamedJoinsFile()
     run = runTiffJoin(joinArgs(later, {m_pages + "/p.tif"}));
     QVERIFY2(run.finished && run.exitCode == 0, run.err.constData());
     QCOMPARE(entriesOf(m_out), QStringList{"later.tif"});
+}
+
+// A running join's file is never taken for a leftover, however long it went unchanged.
+void TiffJoinLeftoverTest::laterJoinSparesRunningNamedJoin()
+{
+    const std::vector<std::string> pages(kPages, (m_pages + "/p.tif").toStdString());
+    const QString output = m_out + "/doc.tif";
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        try {
+            TiffJoiner().join(pages, output.toStdString(), TempOutputFile::Kind::Named);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    bool caught = false;
+    for (int i = 0; i < 600000 && !caught; ++i) {
+        caught = hasTemporary(m_out);
+        if (!caught && waitpid(child, nullptr, WNOHANG) == child)
+            break;
+        if (!caught)
+            usleep(100);
+    }
+    if (caught)
+        kill(child, SIGSTOP);
+    const QStringList during = entriesOf(m_out);
+    bool backdated = during.size() == 1 && backdate(m_out + "/" + during.first(), int(kStaleAfterSeconds) + 60);
+
+    const JoinRun run = runTiffJoin(joinArgs(m_out + "/later.tif", {m_pages + "/p.tif"}));
+    kill(child, SIGCONT);
+    int status = -1;
+    waitpid(child, &status, 0);
+    QVERIFY2(caught, "the join ended before it could be caught");
+    QVERIFY(backdated);
+    QVERIFY2(run.finished && run.exitCode == 0, run.err.constData());
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the running join failed");
+    QCOMPARE(entriesOf(m_out), (QStringList{"doc.tif", "later.tif"}));
+    QCOMPARE(readTiff(output).pages.size(), kPages);
 }
 
 void TiffJoinLeftoverTest::failedNamedJoinLeavesNothing()
