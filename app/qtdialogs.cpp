@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -13,6 +14,13 @@ namespace {
 QString displayed(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+// Texts carry file names, and a name such as "<b>a</b>.pdf" is a name, not markup.
+int exec(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
 }
 
 } // namespace
@@ -25,27 +33,35 @@ QtDialogs::QtDialogs(QWidget *owner)
 void QtDialogs::message(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), displayed(text), QMessageBox::Ok, m_owner);
-    box.exec();
+    exec(box);
 }
 
 bool QtDialogs::question(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), displayed(text), QMessageBox::Yes | QMessageBox::No, m_owner);
-    return box.exec() == QMessageBox::Yes;
+    return exec(box) == QMessageBox::Yes;
 }
 
 void QtDialogs::errorReport(const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Application Error"), displayed(text), QMessageBox::Ok, m_owner);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    exec(box);
 }
 
 std::optional<QString> QtDialogs::inputBox(const QString &prompt, const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_owner, ApplicationTitle(), displayed(prompt), QLineEdit::Normal, defaultText, &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    QInputDialog box(m_owner);
+    box.setWindowTitle(ApplicationTitle());
+    box.setInputMode(QInputDialog::TextInput);
+    // The label names the text field for Alt shortcuts: a lone "&" there is a shortcut mark.
+    box.setLabelText(displayed(prompt).replace(u'&', QStringLiteral("&&")));
+    box.setTextValue(defaultText);
+    for (QLabel *label : box.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
 }
 
 QStringList QtDialogs::openFiles(const QString &title, const QString &filter)
