@@ -65,7 +65,9 @@ bool hiddenName(const QString &path)
     return start < end && path[start] == u'.';
 }
 
-int valueOf(const struct stat &st, bool link, bool hidden)
+} // namespace
+
+int AttributeValue(const struct stat &st, bool link, bool hidden)
 {
     int value = link ? Attribute::ReparsePoint : 0;
     if (S_ISDIR(st.st_mode))
@@ -78,8 +80,6 @@ int valueOf(const struct stat &st, bool link, bool hidden)
         value |= Attribute::Hidden;
     return value;
 }
-
-} // namespace
 
 int GetAttr(const QString &path)
 {
@@ -102,7 +102,7 @@ int GetAttr(const QString &path)
             return Attribute::ReparsePoint | (hiddenName(path) ? Attribute::Hidden : 0);
         st = target;
     }
-    return valueOf(st, link, hiddenName(path));
+    return AttributeValue(st, link, hiddenName(path));
 }
 
 namespace {
@@ -115,7 +115,7 @@ bool addableAt(int folder, const char *name, bool hidden)
         return false;
     if (S_ISLNK(st.st_mode)) // a link is never a plain hidden file
         return ::fstatat(folder, name, &st, 0) == 0 && S_ISREG(st.st_mode);
-    return S_ISREG(st.st_mode) && valueOf(st, false, hidden) != Attribute::HiddenFile;
+    return S_ISREG(st.st_mode) && AttributeValue(st, false, hidden) != Attribute::HiddenFile;
 }
 
 } // namespace

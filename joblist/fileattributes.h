@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 // File attribute values as the folder scan compares them: whole values, not single bits.
 namespace Attribute {
 constexpr int ReadOnly = 1;
@@ -23,6 +27,12 @@ constexpr int HiddenFile = Hidden | Archive;                              // 34
 // point for a symbolic link (whose target gives the rest). There is no system bit.
 // Throws RuntimeError when the path cannot be examined.
 int GetAttr(const QString &path);
+
+#ifndef Q_OS_WIN
+// The same value from a look already taken: the status (of the target, through a link), whether
+// the entry is a link, and whether its name is hidden.
+int AttributeValue(const struct stat &status, bool link, bool hidden);
+#endif
 
 // True for a file the scan may append: it exists, can be opened as a file, and its attribute
 // value is not exactly that of a hidden writable file. Never fails. One look at the file

@@ -1,8 +1,7 @@
 #include "filedrop.h"
 
+#include "addablefiles.h"
 #include "fileprobe.h"
-#include "folderlisting.h"
-#include "folderscan.h"
 #include "joblistmodel.h"
 #include "pathnames.h"
 #include "subfolders.h"
@@ -76,21 +75,33 @@ bool FileDrop::eventFilter(QObject *watched, QEvent *event)
 void FileDrop::appendDropped(const QStringList &paths)
 {
     const QChar separator(separatorOf(nativePathStyle()));
+    // Dropped files go into the list in batches, each before the window gets to run, so that
+    // whatever the user does meanwhile comes after them, as it would have one by one.
+    QStringList files;
+    const auto appendFiles = [&] {
+        m_jobs.append(files);
+        files.clear();
+    };
     for (const QString &path : paths) {
+        if (WindowRunDue()) {
+            appendFiles();
+            LetWindowRun();
+        }
         if (!IsFolder(path)) {
-            m_jobs.append(path);
+            files.append(path);
             continue;
         }
+        appendFiles();
         QStringList folders{path + separator};
         GetSubDirectories2016(folders, true, m_dialogs);
         for (const QString &entry : std::as_const(folders)) {
-            const QString current = entry.chopped(1);
             try {
-                m_jobs.append(FilesToAppend(current, GetFilesInFolder(current, QStringLiteral("*.*"))));
+                AppendLettingWindowRun(m_jobs, AddableFilesIn(entry.chopped(1), QStringLiteral("*.*")));
             } catch (const std::exception &) {
                 // a folder that cannot be listed adds nothing; the drop goes on
             }
             LetWindowRun();
         }
     }
+    appendFiles();
 }

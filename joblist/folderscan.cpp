@@ -1,9 +1,8 @@
 #include "folderscan.h"
 
-#include "windowpointer.h"
+#include "addablefiles.h"
 #include "dialogs.h"
-#include "fileattributes.h"
-#include "folderlisting.h"
+#include "windowpointer.h"
 #include "joblistmodel.h"
 #include "operation.h"
 #include "pathnames.h"
@@ -22,17 +21,6 @@ const QString ExtensionPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
 
 } // namespace
-
-QStringList FilesToAppend(const QString &folder, const QStringList &names)
-{
-    const FolderFiles files(folder);
-    QStringList paths;
-    for (const QString &name : names) {
-        if (!name.startsWith(u'~') && files.isAddable(name))
-            paths.append(JoinPath(folder, name));
-    }
-    return paths;
-}
 
 void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &window)
 {
@@ -68,9 +56,9 @@ void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &wind
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString &entry : std::as_const(folders)) {
         const QString current = entry.chopped(1); // without its trailing separator
-        QStringList names;
-        op.step(120, [&] { names = GetFilesInFolder(current, pattern); });
-        op.step(122, [&] { jobs.append(FilesToAppend(current, names)); });
+        QStringList paths;
+        op.step(120, [&] { paths = AddableFilesIn(current, pattern); });
+        op.step(122, [&] { AppendLettingWindowRun(jobs, paths); });
         // A large tree takes a while to list: the window stays alive between folders.
         LetWindowRun();
     }

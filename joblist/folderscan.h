@@ -11,7 +11,3 @@ class JobListModel;
 // appends every matching file of the folder's tree, folder by folder in breadth-first order,
 // while the window shows the hourglass.
 void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &window);
-
-// The paths of a folder's listed files that the scan appends, in the listing's order: names
-// beginning with "~" and files that are not addable are left out; the paths are cleaned.
-QStringList FilesToAppend(const QString &folder, const QStringList &names);

@@ -6,19 +6,19 @@
 #include "pathstyle.h"
 #include "runtimeerror.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -26,12 +26,6 @@ namespace {
 
 const QString Location = QStringLiteral("OrvikTitle2021/08/31.AddFolder.GetSubDirectories2016");
 constexpr qsizetype LongestName = 259;
-
-int &windowRunInterval()
-{
-    static int milliseconds = 20;
-    return milliseconds;
-}
 
 // Folder paths longer than the platform can open are not walked into.
 bool tooLong(const QString &folder)
@@ -41,6 +35,11 @@ bool tooLong(const QString &folder)
 #else
     return QFile::encodeName(folder).size() >= PATH_MAX;
 #endif
+}
+
+bool mayEnterValue(int value)
+{
+    return value != Attribute::HiddenSystemFolder && value != Attribute::HiddenSystemLink;
 }
 
 bool mayEnter(const QString &folder)
@@ -54,7 +53,7 @@ bool mayEnter(const QString &folder)
             throw RuntimeError(RuntimeError::PathNotFound); // a folder gone since it was listed
         throw;
     }
-    return root || (value != Attribute::HiddenSystemFolder && value != Attribute::HiddenSystemLink);
+    return root || mayEnterValue(value);
 }
 
 RuntimeError listingError(const std::error_code &ec)
@@ -64,52 +63,6 @@ RuntimeError listingError(const std::error_code &ec)
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
         return RuntimeError(RuntimeError::PathNotFound);
     return RuntimeError(RuntimeError::PathFileAccessError);
-}
-
-// The names of a folder's sub-folders, links to folders included, in name order. A name that
-// is not valid UTF-8 is left out: no path made of text could reach it again.
-QStringList subFolderNames(const QString &folder)
-{
-    QStringList names;
-#ifdef Q_OS_WIN
-    std::error_code ec;
-    std::filesystem::directory_iterator it(toFsPath(folder), ec);
-    if (ec)
-        throw listingError(ec);
-    for (const std::filesystem::directory_iterator end; it != end;) {
-        std::error_code typeError;
-        if (it->is_directory(typeError))
-            names.append(QString::fromStdWString(it->path().filename().wstring()));
-        it.increment(ec);
-        if (ec)
-            throw listingError(ec);
-    }
-#else
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        throw listingError(std::error_code(errno, std::generic_category()));
-    const auto closeDir = qScopeGuard([dir] { ::closedir(dir); });
-    errno = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        // The entry's type saves a look at most entries; links and unknown types are looked at.
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st;
-            isFolder = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        const QByteArray raw(entry->d_name);
-        if (isFolder && raw != "." && raw != "..") {
-            const QString name = QFile::decodeName(raw);
-            if (QFile::encodeName(name) == raw)
-                names.append(name);
-        }
-        errno = 0;
-    }
-    if (errno != 0)
-        throw listingError(std::error_code(errno, std::generic_category()));
-#endif
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // What tells one folder from another however it was reached; "" when it cannot be told.
@@ -127,6 +80,74 @@ QString identityOf(const QString &folder)
 #endif
 }
 
+// A sub-folder the walk may enter: its name, and what tells it apart from every other folder.
+struct SubFolder
+{
+    QString name;
+    QString identity;
+};
+
+// The sub-folders of a folder that may be entered (links to folders included; hidden system
+// folders and names that are not valid text left out), in name order, each judged by one look.
+// Throws RuntimeError when the folder cannot be listed.
+QList<SubFolder> enterableSubFolders(const QString &folder)
+{
+    QList<SubFolder> subs;
+#ifdef Q_OS_WIN
+    std::error_code ec;
+    std::filesystem::directory_iterator it(toFsPath(folder), ec);
+    if (ec)
+        throw listingError(ec);
+    for (const std::filesystem::directory_iterator end; it != end;) {
+        LetWindowRun();
+        std::error_code typeError;
+        if (it->is_directory(typeError)) {
+            const QString name = QString::fromStdWString(it->path().filename().wstring());
+            const QString path = folder + name + u'\\';
+            try {
+                if (mayEnter(path))
+                    subs.append({name, identityOf(path)});
+            } catch (const RuntimeError &) {
+                // gone since it was listed
+            }
+        }
+        it.increment(ec);
+        if (ec)
+            throw listingError(ec);
+    }
+#else
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        throw listingError(std::error_code(errno, std::generic_category()));
+    const auto closeDir = qScopeGuard([dir] { ::closedir(dir); });
+    const int fd = ::dirfd(dir);
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        LetWindowRun();
+        // The entry's type spares a look at every file; folders, links and the unknown are looked
+        // at, relative to the open folder so the path is not walked again.
+        const unsigned char type = entry->d_type;
+        const QByteArray raw = QByteArray::fromRawData(entry->d_name, qsizetype(::strlen(entry->d_name)));
+        struct stat st;
+        if ((type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) && raw != "." && raw != ".."
+            && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            const bool link = S_ISLNK(st.st_mode);
+            if ((!link || ::fstatat(fd, entry->d_name, &st, 0) == 0) && S_ISDIR(st.st_mode)
+                && mayEnterValue(AttributeValue(st, link, raw.startsWith('.')))) {
+                const QString name = QFile::decodeName(raw);
+                if (QFile::encodeName(name) == raw) // else no path made of text could reach it again
+                    subs.append({name, QString::number(quint64(st.st_dev)) + u':' + QString::number(quint64(st.st_ino))});
+            }
+        }
+        errno = 0;
+    }
+    if (errno != 0)
+        throw listingError(std::error_code(errno, std::generic_category()));
+#endif
+    std::sort(subs.begin(), subs.end(), [](const SubFolder &a, const SubFolder &b) { return a.name < b.name; });
+    return subs;
+}
+
 // One walk over a tree: remembers every folder it has taken, so that none is taken twice.
 class Walk
 {
@@ -136,24 +157,18 @@ public:
     {
     }
 
-    void seed(const QStringList &folders)
-    {
-        for (const QString &folder : folders)
-            firstMeeting(folder);
-    }
-
     void collect(QStringList &folders, bool recurse);
 
 private:
-    bool firstMeeting(const QString &folder)
+    bool firstMeeting(const QString &identity)
     {
-        const QString identity = identityOf(folder);
         if (identity.isEmpty() || m_seen.contains(identity))
             return false;
         m_seen.insert(identity);
         return true;
     }
 
+    // Appends to `found` the sub-folders of `folder` that the walk takes.
     void listSubFolders(const QString &folder, QStringList &found);
 
     Dialogs &m_dialogs;
@@ -164,11 +179,13 @@ void Walk::collect(QStringList &folders, bool recurse)
 {
     Operation op(m_dialogs, Location);
     op.step(100, [] {});
-    QStringList found;
-    op.step(104, [&] { found.clear(); });
+    for (const QString &folder : std::as_const(folders))
+        firstMeeting(identityOf(folder));
+    QStringList level;
+    op.step(104, [&] { level.clear(); });
 
-    // Once a folder has been entered, a folder that cannot be listed is dropped silently
-    // instead of being reported.
+    // The folders given: once one has been entered, a folder that cannot be listed is dropped
+    // silently instead of being reported.
     bool listingRule = false;
     const QStringList members = folders; // the collection may lose members while it is walked
     for (const QString &folder : members) {
@@ -187,7 +204,7 @@ void Walk::collect(QStringList &folders, bool recurse)
             if (!enter)
                 continue;
             listingRule = true;
-            listSubFolders(folder, found);
+            listSubFolders(folder, level);
         } catch (const RuntimeError &error) {
             if (error.number() == RuntimeError::PermissionDenied || error.number() == RuntimeError::PathNotFound)
                 folders.removeOne(folder);
@@ -196,31 +213,44 @@ void Walk::collect(QStringList &folders, bool recurse)
         }
     }
 
-    if (recurse && !found.isEmpty())
-        op.step(150, [&] { collect(found, true); });
-
-    for (const QString &sub : std::as_const(found)) {
-        if (!IsFolder(sub))
-            continue;
-        op.step(156, LetWindowRun);
-        bool keep = false;
-        op.step(158, [&] { keep = mayEnter(sub); });
-        if (keep)
-            op.step(160, [&] { folders.append(sub); });
-    }
+    // Below them, level by level. Every folder found was judged when its parent was listed;
+    // here it is listed once, and it is kept unless it cannot be listed or its path is too long
+    // to be opened.
+    op.step(150, [&] {
+        while (!level.isEmpty()) {
+            QStringList next;
+            for (const QString &folder : std::as_const(level)) {
+                LetWindowRun();
+                if (tooLong(folder))
+                    continue; // no call on the system could reach it
+                if (!recurse) {
+                    folders.append(folder);
+                    continue;
+                }
+                try {
+                    listSubFolders(folder, next);
+                } catch (const RuntimeError &error) {
+                    if (error.number() == RuntimeError::PermissionDenied
+                        || error.number() == RuntimeError::PathNotFound)
+                        continue; // dropped with everything below it
+                } catch (const std::exception &) {
+                    // kept, with nothing below it
+                }
+                folders.append(folder);
+            }
+            level = std::move(next);
+        }
+    });
 }
 
 void Walk::listSubFolders(const QString &folder, QStringList &found)
 {
     const QChar separator(separatorOf(nativePathStyle()));
-    const QStringList names = subFolderNames(folder);
-    for (const QString &name : names) {
-        LetWindowRun();
-        if (name.size() > LongestName || HasUnsafeCharacters(name) || name == u"." || name == u"..")
+    for (const SubFolder &sub : enterableSubFolders(folder)) {
+        if (sub.name.size() > LongestName || HasUnsafeCharacters(sub.name))
             continue;
-        const QString sub = folder + name + separator;
-        if (firstMeeting(sub))
-            found.append(sub);
+        if (firstMeeting(sub.identity))
+            found.append(folder + sub.name + separator);
     }
 }
 
@@ -229,22 +259,7 @@ void Walk::listSubFolders(const QString &folder, QStringList &found)
 void GetSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs)
 {
     Walk walk(dialogs);
-    walk.seed(folders);
     walk.collect(folders, recurse);
-}
-
-void LetWindowRun()
-{
-    static QElapsedTimer sinceLastRun;
-    if (sinceLastRun.isValid() && sinceLastRun.elapsed() < windowRunInterval())
-        return;
-    QCoreApplication::processEvents();
-    sinceLastRun.start();
-}
-
-void SetWindowRunInterval(int milliseconds)
-{
-    windowRunInterval() = milliseconds;
 }
 
 bool HasUnsafeCharacters(const QString &name)

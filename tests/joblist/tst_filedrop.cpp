@@ -3,13 +3,17 @@
 #include "joblistmodel.h"
 #include "joblistview.h"
 #include "settingsstore.h"
+#include "subfolders.h"
 
 #include "fakedialogs.h"
 #include "testtree.h"
 
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -124,6 +128,32 @@ private slots:
         QCOMPARE(entries(), QStringList{QStringLiteral("/already/listed.pdf")} + wanted);
         QCOMPARE(m_dialogs->shown, QStringList()); // no message at the end
         QCOMPARE(m_window->pointer(), Pointer::Default);
+    }
+
+    // A drop of many files lets the window run while they are added, and what it adds stays in
+    // the order dropped.
+    void manyDroppedFilesLetTheWindowRun()
+    {
+        constexpr int files = 3000;
+        QStringList paths;
+        for (int i = 0; i < files; ++i)
+            paths.append(path(QStringLiteral("loose %1.pdf").arg(i)));
+
+        SetWindowRunInterval(0);
+        auto restore = qScopeGuard([] { SetWindowRunInterval(20); });
+        QSet<int> seen; // the list's lengths whenever the window got to run
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] { seen.insert(m_window->jobListModel()->count()); });
+        tick.start();
+        FileDrop drop(*m_window->jobListModel(), *m_dialogs);
+        drop.appendDropped(paths);
+        tick.stop();
+
+        QCOMPARE(entries(), paths);
+        seen.remove(0);
+        seen.remove(files);
+        QVERIFY2(seen.size() >= files / 2, qPrintable(QString::number(seen.size())));
     }
 
     void dataWithoutFilesIsRefused_data()

@@ -223,6 +223,64 @@ private slots:
             QVERIFY2(seen.contains(length), qPrintable(QStringLiteral("never ran at %1 entries").arg(length)));
     }
 
+    // Every look at a folder lets the window run once; a chain of folders 400 deep must cost a
+    // bounded number of looks per folder, not a number that grows with the depth.
+    void aDeepTreeIsWalkedOnceAFolder()
+    {
+        constexpr int depth = 400;
+        TestTree tree;
+        QString relative;
+        QStringList expected;
+        for (int level = 0; level < depth; ++level) {
+            tree.file(relative + QStringLiteral("page.pdf"));
+            expected.append(tree.path(relative + QStringLiteral("page.pdf")));
+            relative += QStringLiteral("d/");
+        }
+
+        SetWindowRunInterval(0);
+        auto restore = qScopeGuard([] { SetWindowRunInterval(20); });
+        Scan scan;
+        int turns = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] { ++turns; });
+        tick.start();
+        press(scan, QStringLiteral("pdf"), tree.path());
+        tick.stop();
+
+        QCOMPARE(scan.jobs.entries(), expected);
+        QVERIFY2(turns < 40 * depth, qPrintable(QStringLiteral("%1 looks for %2 folders").arg(turns).arg(depth)));
+    }
+
+    void aLargeFolderLetsTheWindowRunWhileItIsRead()
+    {
+        constexpr int files = 3000;
+        TestTree tree;
+        QStringList expected;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("scan %1.pdf").arg(files - i, 5, 10, QChar(u'0'));
+            tree.file(name);
+            expected.prepend(tree.path(name));
+        }
+
+        SetWindowRunInterval(0);
+        auto restore = qScopeGuard([] { SetWindowRunInterval(20); });
+        Scan scan;
+        int turnsBeforeAppending = 0; // the window ran while the one folder was being read
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            if (scan.jobs.count() == 0)
+                ++turnsBeforeAppending;
+        });
+        tick.start();
+        press(scan, QStringLiteral("pdf"), tree.path());
+        tick.stop();
+
+        QCOMPARE(scan.jobs.entries(), expected); // in name order
+        QVERIFY2(turnsBeforeAppending >= files, qPrintable(QString::number(turnsBeforeAppending)));
+    }
+
     void attributeValues_data()
     {
         QTest::addColumn<QString>("name");

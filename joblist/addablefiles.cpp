@@ -1,0 +1,124 @@
+#include "addablefiles.h"
+
+#include "fileattributes.h"
+#include "folderlisting.h"
+#include "pathnames.h"
+#include "runtimeerror.h"
+#include "windowrun.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// "*" followed by plain text (the usual "*.pdf") is a case-blind test of the name's end.
+class NamePattern
+{
+public:
+    explicit NamePattern(const QString &pattern)
+        : m_pattern(pattern)
+        , m_all(pattern == QLatin1String("*.*"))
+        , m_endsWith(pattern.startsWith(u'*') && !pattern.mid(1).contains(u'*') && !pattern.mid(1).contains(u'?'))
+    {
+    }
+
+    bool matches(QStringView name) const
+    {
+        if (m_all)
+            return true;
+        if (m_endsWith)
+            return name.endsWith(QStringView(m_pattern).mid(1), Qt::CaseInsensitive);
+        return WildcardMatch(m_pattern, name.toString());
+    }
+
+private:
+    QString m_pattern;
+    bool m_all;
+    bool m_endsWith;
+};
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+QStringList AddableFilesIn(const QString &folder, const QString &pattern)
+{
+    const QStringList names = GetFilesInFolder(folder, pattern);
+    const FolderFiles files(folder);
+    QStringList paths;
+    for (const QString &name : names) {
+        LetWindowRun();
+        if (!name.startsWith(u'~') && files.isAddable(name))
+            paths.append(JoinPath(folder, name));
+    }
+    return paths;
+}
+
+#else
+
+QStringList AddableFilesIn(const QString &folder, const QString &pattern)
+{
+    DIR *dir = ::opendir(QFile::encodeName(WithTrailingSeparator(folder)).constData());
+    if (!dir)
+        throw RuntimeError(errno == EACCES ? RuntimeError::PermissionDenied : RuntimeError::PathNotFound);
+    const auto closeDir = qScopeGuard([dir] { ::closedir(dir); });
+    const int fd = ::dirfd(dir);
+    const NamePattern match(pattern);
+    // Names hold no separator: the folder part is cleaned once and serves every name.
+    const QString prefix = CollapseBackslashes(WithTrailingSeparator(folder));
+    QStringDecoder toUtf16(QStringDecoder::Utf8);
+
+    QStringList paths;
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        LetWindowRun();
+        const QByteArray raw = QByteArray::fromRawData(entry->d_name, qsizetype(::strlen(entry->d_name)));
+        // "." and ".." are folders; a name that is not valid text could never be opened again by it.
+        if (raw.startsWith('~') || raw == "." || raw == ".." || !QUtf8StringView(raw).isValidUtf8()) {
+            errno = 0;
+            continue;
+        }
+        // Made in one piece, no larger than it needs: a long list holds many of them.
+        QString path(prefix.size() + raw.size(), Qt::Uninitialized);
+        std::copy(prefix.cbegin(), prefix.cend(), path.begin());
+        path.truncate(toUtf16.appendToBuffer(path.data() + prefix.size(), raw) - path.constData());
+        bool addable = false;
+        if (match.matches(QStringView(path).sliced(prefix.size()))) {
+            const bool hidden = raw.startsWith('.');
+            // A plain file the folder lists as such needs no further look unless its name hides
+            // it; links, hidden names and the unknown are looked at, next to the open folder.
+            if (entry->d_type == DT_REG && !hidden) {
+                addable = true;
+            } else if (entry->d_type == DT_REG || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat st;
+                if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                    if (S_ISLNK(st.st_mode)) // a link is never a plain hidden file
+                        addable = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+                    else
+                        addable = S_ISREG(st.st_mode) && AttributeValue(st, false, hidden) != Attribute::HiddenFile;
+                }
+            }
+        }
+        if (addable)
+            paths.append(std::move(path));
+        errno = 0;
+    }
+    if (errno != 0)
+        throw RuntimeError(RuntimeError::PathFileAccessError);
+    // One folder, one prefix: the paths fall in the order of their names.
+    SortLettingWindowRun(paths);
+    return paths;
+}
+
+#endif
