@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -200,13 +201,12 @@ void Form1::PushButton7_Click()
     ::PushButton7_Click(*m_dialogs);
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void Form1::closeEvent(QCloseEvent *)
 {
-    if (m_run->IsConverting() || m_pointer == Pointer::Hourglass) {
-        // Closing ends the program at once, also mid-run or mid-scan: the script and its
-        // Ghostscript go with it, and no further handler gets to write anything.
-        ChildProcess::killAll();
-        std::_Exit(0);
-    }
-    QWidget::closeEvent(event);
+    // Closing ends the program at once, whatever is under way (a run, a scan, a drop being
+    // read, a box waiting for an answer): the script and its Ghostscript go with it, and no
+    // further handler gets to write anything. Every setting was written when it was made.
+    ChildProcess::killAll();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
