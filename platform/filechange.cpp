@@ -18,9 +18,12 @@ void ForceDeleteFile(const QString &pathOrPattern)
             QFile::remove(pathOrPattern);
         return;
     }
-    const QString folder = GetParentFolder(pathOrPattern);
+    // A bare pattern names files of the current folder, and is deleted there too.
+    QString folder = GetParentFolder(pathOrPattern);
+    if (folder.isEmpty())
+        folder = QStringLiteral(".");
     try {
-        for (const QString &match : GetFilesInFolder(folder.isEmpty() ? QStringLiteral(".") : folder, name))
+        for (const QString &match : GetFilesInFolder(folder, name))
             QFile::remove(JoinPath(folder, match));
     } catch (const RuntimeError &) {
         // a folder that cannot be listed has nothing we may delete
