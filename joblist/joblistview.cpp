@@ -86,6 +86,10 @@ void JobListView::itemClick()
 
 void JobListView::mouseMoveEvent(QMouseEvent *event)
 {
+    // A release that never arrived (a box opened while the button was held) must not leave a
+    // drag behind: what counts is the buttons held in this very move.
+    if (m_mouseIsDown && event->buttons() == Qt::NoButton)
+        endDrag();
     if (!m_mouseIsDown) {
         QTreeView::mouseMoveEvent(event);
         return;
@@ -96,10 +100,29 @@ void JobListView::mouseMoveEvent(QMouseEvent *event)
 
 void JobListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    endDrag();
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void JobListView::focusOutEvent(QFocusEvent *event)
+{
+    // A box that opens, or another window taken up, ends the drag; a new press starts the next.
+    endDrag();
+    QTreeView::focusOutEvent(event);
+}
+
+void JobListView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        endDrag();
+    QTreeView::changeEvent(event);
+}
+
+void JobListView::endDrag()
+{
     m_mouseIsDown = false;
     // Back to the window's pointer: the arrow, or the hourglass while the window is busy.
     viewport()->unsetCursor();
-    QTreeView::mouseReleaseEvent(event);
 }
 
 void JobListView::dragOver(const QPoint &position)

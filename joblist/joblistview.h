@@ -39,9 +39,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void itemClick();
+    void endDrag();
     void dragOver(const QPoint &position);
     void scrollNearEdge(const QPoint &position, int hoverPosition);
 

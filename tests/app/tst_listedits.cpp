@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -188,6 +190,58 @@ private slots:
         for (int row : {1, 2, 0})
             sendMouse(viewport(), QEvent::MouseMove, rowCentre(row), Qt::NoButton);
         QCOMPARE(m_jobs->entries(), QStringList({"A", "B", "C"}));
+    }
+
+    // The release of a press may never reach the list (a box opened while the button was held):
+    // the drag ends there, and later moves reorder nothing until the next press.
+    void aDragEndsWithoutItsRelease_data()
+    {
+        QTest::addColumn<QString>("interruption");
+        QTest::addColumn<Qt::MouseButtons>("heldInLaterMoves");
+        QTest::newRow("release lost, moves without a button") << "none" << Qt::MouseButtons(Qt::NoButton);
+        QTest::newRow("a box opened while held") << "box" << Qt::MouseButtons(Qt::LeftButton);
+        QTest::newRow("a box opened, moves without a button") << "box" << Qt::MouseButtons(Qt::NoButton);
+        QTest::newRow("another window taken up") << "window" << Qt::MouseButtons(Qt::LeftButton);
+    }
+
+    void aDragEndsWithoutItsRelease()
+    {
+        QFETCH(QString, interruption);
+        QFETCH(Qt::MouseButtons, heldInLaterMoves);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        fill({"A", "B", "C", "D"});
+        press(0);
+        QCOMPARE(viewport()->cursor().shape(), Qt::BitmapCursor);
+
+        if (interruption == u"box") {
+            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quorvane"), QStringLiteral("Done."),
+                            QMessageBox::Ok, m_window);
+            QTimer::singleShot(0, &box, [&box] {
+                [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&box);
+                box.accept();
+            });
+            box.exec();
+        } else if (interruption == u"window") {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+        for (int row : {1, 2, 3, 0})
+            sendMouse(viewport(), QEvent::MouseMove, rowCentre(row), heldInLaterMoves);
+        QCOMPARE(m_jobs->entries(), QStringList({"A", "B", "C", "D"}));
+        QVERIFY(!viewport()->testAttribute(Qt::WA_SetCursor)); // the drag pointer went with the drag
+
+        // Once the button comes up, the next press drags again.
+        release(0);
+        press(1);
+        dragTo(2);
+        release(2);
+        QCOMPARE(m_jobs->entries(), QStringList({"A", "C", "B", "D"}));
     }
 
     void pressOnEmptySpaceDragsNothing()
