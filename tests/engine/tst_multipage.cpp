@@ -1,4 +1,5 @@
 #include "multipage.h"
+#include "operation.h"
 
 #include "enginerun.h"
 #include "testpdf.h"
@@ -249,6 +250,35 @@ private slots:
         }
         QCOMPARE(QDir(m_out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
                  documents.size() + ownFiles.size());
+    }
+
+    void pagesNamedWithATildeAreNeverJoined()
+    {
+        // Acrobat's pages lie in the output folder; one of them carries an editor's "~" name.
+        Run single(m_temp);
+        single.view.select(3);
+        single.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
+        single.view.outputFolder = m_out;
+        single.run.PushButton2_Click();
+        const QStringList saved{"report_1.tif", "~report_2.tif", "report_3.tif"};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(QFile::rename(m_out + QStringLiteral("/report-00%1.tif").arg(i + 1), m_out + u'/' + saved[i]));
+
+        Run r(m_temp);
+        r.view.select(1);
+        r.context.pagesWritten.clear();
+        for (const QString &name : saved)
+            r.context.pagesWritten.append(m_out + u'/' + name);
+        r.context.DocumentConverted = true;
+        Operation op(r.dialogs, QStringLiteral("test"));
+        PlaceConverter(r.context, false);
+        AssembleMultipage(r.context, op, m_in + QStringLiteral("/report.pdf"), m_out + QStringLiteral("/report.tif"));
+
+        QVERIFY(r.dialogs.shown.isEmpty());
+        QCOMPARE(FilesIn(m_out), QStringList({"report.tif", "~report_2.tif"}));
+        const QString joined = m_out + QStringLiteral("/report.tif");
+        QCOMPARE(TiffPageCount(joined), 2);
+        QCOMPARE(ReadTiffPage(joined, 1).size, QSize(300, 150)); // the third page, the second skipped
     }
 
     void pastPage999ThePagesStayInOrder()
