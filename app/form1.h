@@ -93,6 +93,8 @@ private:
     void wireList();
     // Restores one option button from the store during the load sequence.
     void restoreOption(int n);
+    // Lets Tab stop on the selected button of each pair only.
+    void updateTabStops();
     // Sets a button as the program does: selecting runs the pair's click handling.
     void setOptionSelected(int n, bool selected);
     // Shows the pointer the rule chose; the hand is the image from HAND-M.CUR when there is one.

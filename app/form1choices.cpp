@@ -30,6 +30,9 @@ void Form1::wireChoices()
         const int first = n % 2 ? n : n - 1;
         connect(option(n), &QRadioButton::clicked, this, [this, first] { OptionPair_Click(first); });
     }
+    for (QRadioButton *button : m_options)
+        connect(button, &QRadioButton::toggled, this, &Form1::updateTabStops);
+    updateTabStops();
     connect(m_text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(pushButton(3), &QPushButton::clicked, this, &Form1::PushButton3_Click);
 }
@@ -47,6 +50,19 @@ QGroupBox *Form1::frame(int n) const
         return m_frame5;
     default:
         return nullptr;
+    }
+}
+
+void Form1::updateTabStops()
+{
+    // Tab reaches a pair on its selected button, as on every desktop; the other one is reached
+    // with the arrow keys or the mouse. A pair with neither selected keeps both on the way.
+    for (int first : {1, 3, 5}) {
+        QRadioButton *a = option(first);
+        QRadioButton *b = option(first + 1);
+        const bool neither = !a->isChecked() && !b->isChecked();
+        a->setFocusPolicy(a->isChecked() || neither ? Qt::StrongFocus : Qt::ClickFocus);
+        b->setFocusPolicy(b->isChecked() || neither ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
 
 // The main window as designed: every control where the design puts it (twips / 15 = pixels),
@@ -100,19 +101,86 @@ private slots:
 
     void keyboardOrderAsDesigned()
     {
-        // Frames and the bar take no focus; the rest follow the designed order.
+        // Frames and the bar take no focus; the rest follow the designed order (Tab itself skips
+        // the button of a pair that is not selected, see below).
         const QStringList expected{"ListView1",   "Option1",     "Option2",     "PushButton1", "PushButton4",
                                    "PushButton2", "PushButton5", "PushButton6", "PushButton7", "Option3",
                                    "Option4",     "Text1",       "PushButton3", "Option5",     "Option6"};
         QStringList order;
         QWidget *w = m_window->ListView1();
         do {
-            if (w->focusPolicy() & Qt::TabFocus)
+            if (w->focusPolicy() != Qt::NoFocus)
                 order.append(w->objectName());
             w = w->nextInFocusChain();
         } while (w != m_window->ListView1() && order.size() < 40);
         order.removeAll(QString()); // the list's own parts
         QCOMPARE(order, expected);
+    }
+
+    // Tab from the list visits each pair of choices once, on its selected button, as the designed
+    // order puts the pairs; Space there keeps the choice.
+    void tabStopsOnTheSelectedButtonOfEachPair_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QStringList>("stops");
+        const auto stops = [](const char *method, const char *pages, const char *save) {
+            return QStringList{"ListView1",   method,        "PushButton1", "PushButton4", "PushButton2",
+                               "PushButton5", "PushButton6", "PushButton7", pages,         "Text1",
+                               "PushButton3", save,          "ListView1"};
+        };
+        QTest::newRow("as designed") << QList<int>{2, 3, 5} << stops("Option2", "Option3", "Option5");
+        QTest::newRow("the other buttons") << QList<int>{1, 4, 6} << stops("Option1", "Option4", "Option6");
+        QTest::newRow("mixed") << QList<int>{1, 3, 6} << stops("Option1", "Option3", "Option6");
+    }
+
+    void tabStopsOnTheSelectedButtonOfEachPair()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, stops);
+        WindowFixture f;
+        Form1 &window = f.load();
+        for (int n : selected)
+            window.option(n)->click();
+        window.option(5)->click(); // the output folder row takes input, so Tab stops there
+        if (selected.contains(6))
+            window.option(6)->click();
+        f.shown();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.ListView1()->setFocus();
+
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 1; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget()->objectName());
+        }
+        if (selected.contains(6)) // the output folder row takes no input then
+            stops.removeAll(QStringLiteral("Text1")), stops.removeAll(QStringLiteral("PushButton3"));
+        QCOMPARE(visited.mid(0, stops.size()), stops);
+
+        // Space on the method button that Tab reached keeps the method.
+        window.ListView1()->setFocus();
+        QTest::keyClick(window.ListView1(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        const int method = selected.first();
+        QVERIFY(window.option(method)->isChecked());
+        QVERIFY(!window.option(method == 1 ? 2 : 1)->isChecked());
+    }
+
+    // With neither button of a pair selected the pair is still reached, on its first button.
+    void aPairWithNeitherSelectedIsStillReached()
+    {
+        WindowFixture f;
+        f.store({{"Option1", "False"}, {"Option2", "False"}});
+        Form1 &window = f.load();
+        f.shown();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.ListView1()->setFocus();
+        QTest::keyClick(window.ListView1(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.option(1));
+        QTest::keyClick(window.option(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.pushButton(1));
     }
 };
 
