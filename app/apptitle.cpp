@@ -2,7 +2,7 @@
 
 static QString &title()
 {
-    static QString value = ProductName();
+    static QString value; // none until the load sequence sets it
     return value;
 }
 
@@ -11,16 +11,21 @@ QString ApplicationTitle()
     return title();
 }
 
-void SetApplicationTitle()
+QString ShortenedTitle(const QString &productName)
 {
     // Shortened by whole words to at most 40 characters, always losing the last word; a
     // one-word name would lose everything, so it stays whole.
-    QString text = ProductName();
+    QString text = productName;
     do {
         const qsizetype blank = text.lastIndexOf(u' ');
         if (blank <= 0)
             break;
         text = text.left(blank);
     } while (text.size() > 40);
-    title() = text;
+    return text;
+}
+
+void SetApplicationTitle()
+{
+    title() = ShortenedTitle(ProductName());
 }

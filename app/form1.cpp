@@ -47,8 +47,7 @@ Form1::Form1(Form1Setup setup, std::unique_ptr<Dialogs> dialogs, QWidget *parent
 {
     m_context.automation = &DefaultAutomationProvider();
     setObjectName(QStringLiteral("Form1"));
-    buildLayout();
-    setWindowTitle(ProductName());
+    buildLayout(); // the caption comes with the load sequence
     // Opens centred on the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -54,6 +54,35 @@ private slots:
         }
     }
 
+    // A pair restored with neither button selected becomes an ordinary pair again once the user
+    // chooses: each click leaves exactly the clicked button selected.
+    void aPairRestoredEmptyIsExclusiveAgain_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::newRow("method") << 1;
+        QTest::newRow("pages") << 3;
+        QTest::newRow("save") << 5;
+    }
+
+    void aPairRestoredEmptyIsExclusiveAgain()
+    {
+        QFETCH(int, first);
+        const int second = first + 1;
+        WindowFixture f;
+        f.store({{QStringLiteral("Option%1").arg(first), "False"}, {QStringLiteral("Option%1").arg(second), "False"}});
+        Form1 &window = f.load();
+        QVERIFY(!window.option(first)->isChecked());
+        QVERIFY(!window.option(second)->isChecked());
+
+        for (int clicked : {first, second, first, second}) {
+            window.option(clicked)->click();
+            const int other = clicked == first ? second : first;
+            QVERIFY(window.option(clicked)->isChecked());
+            QVERIFY2(!window.option(other)->isChecked(), "both buttons of the pair selected");
+            QCOMPARE(WindowFixture::stored(QStringLiteral("Option%1").arg(other)), QStringLiteral("False"));
+        }
+    }
+
     void outputFolderRowFollowsOption5()
     {
         WindowFixture f;

@@ -36,6 +36,19 @@ class TestForm1Load : public QObject
     Q_OBJECT
 
 private slots:
+    // Runs first: nothing has set the titles yet.
+    void captionAndTitleComeWithTheLoadSequence()
+    {
+        QCOMPARE(ApplicationTitle(), QString());
+        WindowFixture f;
+        Form1 &window = f.create();
+        QCOMPARE(window.windowTitle(), QString());
+        QCOMPARE(ApplicationTitle(), QString());
+        window.Form_Load();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane"));
+        QCOMPARE(ApplicationTitle(), QStringLiteral("Quorvane"));
+    }
+
     void emptyStoreGivesTheDesignedChoicesAndStoresThem()
     {
         WindowFixture f;
@@ -214,6 +227,26 @@ private slots:
         QCOMPARE(f.dialogs->reports, QStringList{ErrorReportText(QStringLiteral("File not found"), Location, 106)});
         QCOMPARE(window.jobListModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("PDF File(s)")); // and the sequence went on
+    }
+
+    void applicationTitleLosesWholeWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one word stays") << "Quorvane" << "Quorvane";
+        QTest::newRow("the last word goes") << "Quorvane PDF Converter" << "Quorvane PDF";
+        QTest::newRow("down to 40 characters")
+            << "Quorvane Batch Converter for Portable Documents to Tagged Images"
+            << "Quorvane Batch Converter for Portable";
+        QTest::newRow("exactly 40 after one cut")
+            << "Quorvane 1234567890 1234567890 123456789 tail" << "Quorvane 1234567890 1234567890 123456789";
+    }
+
+    void applicationTitleLosesWholeWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(ShortenedTitle(name), title);
     }
 
     void captionIconTitleAndColumn()
