@@ -6,6 +6,7 @@
 #include "barwidget.h"
 #include "childprocess.h"
 #include "conversionrun.h"
+#include "framestyle.h"
 #include "joblistmodel.h"
 #include "joblistview.h"
 #include "qtdialogs.h"
@@ -82,9 +83,12 @@ void Form1::buildLayout()
         m_buttons[n - 1] = b;
         return b;
     };
+    auto *frameStyle = new FrameStyle;
+    frameStyle->setParent(this);
     auto frame = [&](const QString &name, const QString &caption, QWidget *container, QRect geometry) {
         auto *f = new QGroupBox(caption, container);
         f->setObjectName(name);
+        f->setStyle(frameStyle);
         f->setGeometry(geometry);
         return f;
     };

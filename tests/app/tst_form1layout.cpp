@@ -4,6 +4,7 @@
 #include "joblistview.h"
 
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,17 @@ class TestForm1Layout : public QObject
 
     WindowFixture m_fixture;
     Form1 *m_window = nullptr;
+
+    static constexpr QRgb background = 0xffffffff;
+
+    // What a frame draws itself (its border and caption), without the controls it holds.
+    static QImage framesOwnDrawing(QWidget *frame)
+    {
+        QImage image(frame->size(), QImage::Format_ARGB32);
+        image.fill(background);
+        frame->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    }
 
     static QRect twips(int left, int top, int width, int height)
     {
@@ -76,6 +88,53 @@ private slots:
             QCOMPARE(button->text(), caption);
         if (auto *frame = qobject_cast<QGroupBox *>(control))
             QCOMPARE(frame->title(), caption);
+    }
+
+    // Drawn, a frame's top border passes above everything the frame holds: no control sits on
+    // the line (the caption is on it, as designed).
+    void controlsLieBelowTheirFramesBorder_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("control");
+        for (const char *control : {"Option2", "Option1", "PushButton7"})
+            QTest::addRow("Frame1 %s", control) << "Frame1" << control;
+        for (const char *control : {"Option3", "Option4"})
+            QTest::addRow("Frame3 %s", control) << "Frame3" << control;
+        for (const char *control : {"Option5", "Frame5", "Option6"})
+            QTest::addRow("Frame4 %s", control) << "Frame4" << control;
+    }
+
+    void controlsLieBelowTheirFramesBorder()
+    {
+        QFETCH(QString, frame);
+        QFETCH(QString, control);
+        auto *box = m_window->findChild<QGroupBox *>(frame);
+        auto *inside = m_window->findChild<QWidget *>(control);
+        QVERIFY(box && inside);
+        const QImage drawn = framesOwnDrawing(box);
+        // The border's rows, at a column right of the caption.
+        const int x = drawn.width() - 20;
+        int top = 0;
+        while (top < drawn.height() && drawn.pixel(x, top) == background)
+            ++top;
+        QVERIFY2(top < drawn.height() / 2, "no top border drawn");
+        int below = top;
+        while (below < drawn.height() && drawn.pixel(x, below) != background)
+            ++below;
+        QVERIFY2(inside->geometry().top() >= below,
+                 qPrintable(QStringLiteral("%1 starts at %2, the border ends at %3")
+                                .arg(control).arg(inside->geometry().top()).arg(below)));
+    }
+
+    // The frame around the output folder row has no caption: it draws nothing, so the row does
+    // not sit in a box inside a box.
+    void captionlessFrameDrawsNoBorder()
+    {
+        const QImage drawn = framesOwnDrawing(m_window->frame(5));
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                QVERIFY2(drawn.pixel(x, y) == background, qPrintable(QStringLiteral("drawn at %1,%2").arg(x).arg(y)));
+        }
     }
 
     void windowAsDesigned()
@@ -167,7 +226,7 @@ private slots:
         QVERIFY(!window.option(method == 1 ? 2 : 1)->isChecked());
     }
 
-    // With neither button of a pair selected the pair is still reached, on its first button.
+    // With neither button of a pair selected, Tab stops on both, so either can be chosen.
     void aPairWithNeitherSelectedIsStillReached()
     {
         WindowFixture f;
@@ -180,6 +239,8 @@ private slots:
         QTest::keyClick(window.ListView1(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window.option(1));
         QTest::keyClick(window.option(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.option(2));
+        QTest::keyClick(window.option(2), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window.pushButton(1));
     }
 };
