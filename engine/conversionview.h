@@ -21,4 +21,14 @@ public:
 
     // The application-wide busy cursor the renderer shows while it works.
     virtual void setApplicationBusy(bool busy) = 0;
+
+    // While a run goes on (Start reads "Stop Converting").
+    virtual void setConverting(bool converting) { Q_UNUSED(converting); }
+    // What happened to entry `position` (from 1) in this run: "Waiting", "Converting",
+    // "Done, 3 pages", "Failed: damaged PDF", "Stopped".
+    virtual void setDocumentStatus(int position, const QString &status)
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(status);
+    }
 };

@@ -3,7 +3,8 @@
 #include "stagingarea.h"
 
 EngineContext::EngineContext(Dialogs &dialogs, ConversionView &view, QString programFolder)
-    : dialogs(dialogs)
+    : m_runDialogs(dialogs)
+    , dialogs(m_runDialogs)
     , view(view)
     , programFolder(std::move(programFolder))
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "conversionjob.h"
+#include "rundialogs.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +12,7 @@ class AutomationProvider;
 class ConversionView;
 class Dialogs;
 class StagingArea;
+struct PendingRender;
 
 // What the conversion engine works with, and the state a renderer leaves for the run.
 class EngineContext
@@ -17,7 +21,12 @@ public:
     EngineContext(Dialogs &dialogs, ConversionView &view, QString programFolder);
     ~EngineContext();
 
-    Dialogs &dialogs;
+private:
+    RunDialogs m_runDialogs; // before `dialogs`, which refers to it
+
+public:
+    // What the engine shows; quiet during an unattended batch.
+    RunDialogs &dialogs;
     ConversionView &view;
     // The folder that holds the program and what ships beside it ("ps", the joiner, ...).
     QString programFolder;
@@ -33,16 +42,23 @@ public:
     // a tenth of it; a file made to exhaust memory stops there instead of taking the machine.
     qint64 memoryLimit = qint64(2048) << 20;
 
+    // The run's job, taken when Start was pressed.
+    ConversionJob job;
+
     // Set by the run for the current document: the staging folder it made (the renderer makes
-    // its own when this is empty), and whether the pages are to stay there for the joiner.
+    // its own when this is empty), whether the pages are to stay there for the joiner, and the
+    // render started ahead of the document's turn, if there is one.
     QString documentFolder;
     bool keepPagesStaged = false;
+    PendingRender *pendingRender = nullptr;
 
     // Set by the renderer of the current document: whether it counts as converted, the page
     // files it wrote for it in page order, and why it failed, in words ("" when it did not).
     bool DocumentConverted = false;
     QStringList pagesWritten;
     QString failureReason;
+    // Set when the user stops the run: nothing more is reported for the document in hand.
+    bool stopRequested = false;
 
 private:
     QStringList m_tempParents;

@@ -8,6 +8,7 @@
 #include "operation.h"
 #include "pathnames.h"
 #include "pdfsignature.h"
+#include "renderahead.h"
 #include "rendererscript.h"
 #include "runtimeerror.h"
 #include "stagedfiles.h"
@@ -33,7 +34,9 @@ public:
     }
     const QString &open()
     {
-        if (!m_context.documentFolder.isEmpty()) {
+        if (m_context.pendingRender) {
+            m_path = m_context.pendingRender->folder;
+        } else if (!m_context.documentFolder.isEmpty()) {
             m_path = m_context.documentFolder;
         } else {
             m_path = m_context.staging().newDocumentFolder();
@@ -78,11 +81,16 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
     if (const QString notice = context.staging().takeNotice(); !notice.isEmpty())
         context.dialogs.message(notice);
     staged = JoinPath(staging, StagedName);
-    op.unnumbered([&] { RefreshFolder(JoinPath(context.programFolder, QStringLiteral("ps")), staging); });
+    // Rendered ahead of its turn: staged, checked and started already.
+    PendingRender *const ahead = context.pendingRender;
+    if (!ahead)
+        op.unnumbered([&] { RefreshFolder(JoinPath(context.programFolder, QStringLiteral("ps")), staging); });
     op.step(102, [&] { view.setApplicationBusy(true); });
-    op.step(106, [&] { ForceDeleteFile(staged); });
+    if (!ahead)
+        op.step(106, [&] { ForceDeleteFile(staged); });
     op.step(108, [&] { view.setApplicationBusy(true); });
-    op.step(110, [&] { CopyFileReplacing(pFilename, staged); });
+    if (!ahead)
+        op.step(110, [&] { CopyFileReplacing(pFilename, staged); });
 
     // The copy is complete when it returns; a copy that failed has been reported, and the
     // document is given up rather than waited for. Only a PDF reaches the renderer: anything
@@ -94,7 +102,10 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
             ForceDeleteFile(staged);
         } else {
             RendererOutcome outcome;
-            op.step(118, [&] { outcome = RunRendererScript(staging, context.memoryLimit); });
+            op.step(118, [&] {
+                outcome = ahead ? FinishRendererScript(ahead->process.get(), staging)
+                                : RunRendererScript(staging, context.memoryLimit);
+            });
             op.step(120, [&] { view.setApplicationBusy(true); });
             // The script has ended. A staged copy still there means it could not render every
             // page: the document failed, and whatever pages it left are not a whole document.
@@ -117,6 +128,8 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
         if (!context.staging().isIntact(staging))
             throw RuntimeError::about(RuntimeError::PermissionDenied, staging);
         pages = StagedPages(staging);
+        if (pages.isEmpty() && context.failureReason.isEmpty())
+            context.failureReason = QStringLiteral("damaged PDF"); // read, but not one page came of it
     });
     op.step(138, [&] { view.setApplicationBusy(true); });
     op.step(140, [&] { context.DocumentConverted = false; });

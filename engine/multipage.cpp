@@ -142,12 +142,14 @@ void AssembleMultipage(EngineContext &context, Operation &op, const QString &pdf
     // A join that failed must not cost the user the pages.
     if (exitCode != 0 || !IsExistingFile(outputName)) {
         context.DocumentConverted = false;
+        if (context.stopRequested)
+            return; // ended by the user, not failed
         op.step(189, [&] { context.dialogs.message(QStringLiteral("Could not create TIFF on ") + pdfPath); });
         return;
     }
     if (context.keepPagesStaged)
         return; // they go with the document's staging folder
-    const int deleteStep = view.isOptionSelected(1) ? 192 : 196;
+    const int deleteStep = context.job.method == ConversionJob::Method::Acrobat ? 192 : 196;
     for (const QString &page : std::as_const(joined)) {
         if (page != outputName)
             op.step(deleteStep, [&] { QFile::remove(page); }); // a literal name, never a pattern

@@ -19,38 +19,50 @@ QString RendererScriptName()
 #endif
 }
 
-RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit)
+std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit)
 {
     const QString script = JoinPath(documentFolder, RendererScriptName());
     const QString tmp = JoinPath(documentFolder, QStringLiteral("tmp"));
 #ifdef Q_OS_WIN
-    ChildProcess process(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), script}, documentFolder, 0);
+    auto process = std::make_unique<ChildProcess>(QStringLiteral("cmd.exe"), QStringList{QStringLiteral("/c"), script},
+                                                  documentFolder, 0);
 #else
     // An absolute path: never read as an option of the shell.
-    ChildProcess process(QStringLiteral("/bin/sh"), {script}, documentFolder, 0);
+    auto process = std::make_unique<ChildProcess>(QStringLiteral("/bin/sh"), QStringList{script}, documentFolder, 0);
 #endif
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"TMPDIR", "TEMP", "TMP"})
         environment.insert(QLatin1String(name), tmp);
-    process.setEnvironment(environment);
-    process.setMemoryLimit(memoryLimit);
-    const QString log = JoinPath(documentFolder, LogName);
-    process.setErrorLog(log);
+    process->setEnvironment(environment);
+    process->setMemoryLimit(memoryLimit);
+    process->setErrorLog(JoinPath(documentFolder, LogName));
+    if (!process->start())
+        return nullptr;
+    return process;
+}
 
+RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder)
+{
     RendererOutcome outcome;
-    outcome.started = process.start();
-    if (!outcome.started)
+    outcome.started = process != nullptr;
+    if (!process)
         return outcome;
-    process.waitWhileResponsive();
-    outcome.exitCode = process.exitCode();
-    outcome.crashed = process.crashed();
-    QFile messages(log);
+    process->waitWhileResponsive();
+    outcome.exitCode = process->exitCode();
+    outcome.crashed = process->crashed();
+    QFile messages(JoinPath(documentFolder, LogName));
     if (messages.open(QIODevice::ReadOnly)) {
         const qint64 size = messages.size();
         messages.seek(qMax<qint64>(0, size - 16384));
         outcome.messages = QString::fromUtf8(messages.readAll());
     }
     return outcome;
+}
+
+RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit)
+{
+    const std::unique_ptr<ChildProcess> process = StartRendererScript(documentFolder, memoryLimit);
+    return FinishRendererScript(process.get(), documentFolder);
 }
 
 QString RendererFailureReason(const RendererOutcome &outcome, qint64 memoryLimit)

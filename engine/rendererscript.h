@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class ChildProcess;
+
 // What the rendering script did for one document.
 struct RendererOutcome
 {
@@ -19,6 +23,10 @@ QString RendererScriptName();
 // only temporary folder, at most `memoryLimit` bytes of address space (0: no cap), and end with
 // the script.
 RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit);
+
+// The same in two halves: start it, and later wait for it (at once, if it has ended already).
+std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit);
+RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder);
 
 // Why a document failed, in a few words the user understands, from what the renderer said:
 // "password-protected PDF", "damaged PDF", or the memory limit that stopped it.

@@ -271,6 +271,7 @@ private slots:
         QVERIFY(WriteBytes(script, first));
 
         Run r(m_temp, program);
+        r.run.setRenderers(1); // with more, the next document may have started before the change
         r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/two.pdf")};
         r.view.outputFolder = m_out;
         r.run.PushButton2_Click();

@@ -216,8 +216,8 @@ private slots:
         QTest::addColumn<QStringList>("documents");
         QTest::addColumn<QStringList>("ownFiles"); // files of the user's, there before the run
         QTest::newRow("scan-001.pdf before scan.pdf") << QStringList{"scan-001", "scan"} << QStringList();
-        QTest::newRow("the user's own page file") << QStringList{"report"} << QStringList{"report-001.tif"};
-        QTest::newRow("a folder named like page 2") << QStringList{"report"} << QStringList{"report-002.tif/"};
+        QTest::newRow("the user's own page file") << QStringList{"letter"} << QStringList{"letter-001.tif"};
+        QTest::newRow("a folder named like page 2") << QStringList{"letter"} << QStringList{"letter-002.tif/"};
     }
     void anotherDocumentsResultsAreNeitherJoinedNorDeleted()
     {

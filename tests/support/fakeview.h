@@ -5,6 +5,7 @@
 #include "progressbar.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QStringList>
 
@@ -58,6 +59,8 @@ public:
         pointers.append(pointer);
     }
     void setApplicationBusy(bool busy) override { applicationBusy = busy; }
+    void setConverting(bool on) override { converting = on; }
+    void setDocumentStatus(int position, const QString &status) override { statuses[position] = status; }
 
     void select(int option)
     {
@@ -72,6 +75,8 @@ public:
     FakeBar bar;
     QList<Pointer> pointers;
     bool applicationBusy = false;
+    bool converting = false;
+    QMap<int, QString> statuses; // the last status of each entry
 
 private:
     Pointer m_pointer = Pointer::Default;

@@ -1,5 +1,6 @@
 #include "tifftools.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <tiffio.h>
@@ -45,4 +46,30 @@ TiffPage ReadTiffPage(const QString &path, int index)
     }
     TIFFClose(tif);
     return page;
+}
+
+QByteArray TiffContentDigest(const QString &path)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif)
+        return {};
+    do {
+        uint32_t width = 0, height = 0;
+        uint16_t bits = 0, samples = 0, compression = 0;
+        float xres = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
+        hash.addData(QByteArray::number(width) + 'x' + QByteArray::number(height) + '/' + QByteArray::number(bits) + '/'
+                     + QByteArray::number(samples) + '/' + QByteArray::number(compression) + '/' + QByteArray::number(xres));
+        std::vector<uint32_t> raster(size_t(width) * height);
+        if (width && height && TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(raster.data()), qsizetype(raster.size() * 4)));
+    } while (TIFFReadDirectory(tif));
+    TIFFClose(tif);
+    return hash.result();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -16,3 +17,6 @@ struct TiffPage
 int TiffPageCount(const QString &path);
 // The page at index (from 0); size empty when it cannot be read.
 TiffPage ReadTiffPage(const QString &path, int index = 0);
+
+// A digest of what a file shows: every page's size, resolution and pixels (not its timestamps).
+QByteArray TiffContentDigest(const QString &path);

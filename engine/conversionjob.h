@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Everything a conversion needs, taken from the window once when Start is pressed: the engine
+// never asks the window which option is selected.
+struct ConversionJob
+{
+    enum class Method { None, Acrobat, Ghostscript };
+    enum class Destination { None, Folder, BesideSource };
+
+    QStringList documents;
+    Method method = Method::Ghostscript;
+    bool multipage = false;
+    Destination destination = Destination::Folder;
+    QString outputFolder; // for Destination::Folder
+    // Documents rendered at once (each in its own staging folder); 1 renders strictly in turn.
+    int renderers = 1;
+    // Failures go to the list and one summary at the end instead of a box each.
+    bool dontStopForFailures = false;
+};
+
+// The renderers to use by default: one per core.
+int DefaultRenderers();

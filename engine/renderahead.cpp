@@ -1,0 +1,80 @@
+#include "renderahead.h"
+
+#include "childprocess.h"
+#include "enginecontext.h"
+#include "pathnames.h"
+#include "pdfsignature.h"
+#include "runtimeerror.h"
+#include "stagedfiles.h"
+#include "stagingarea.h"
+
+#include <QThread>
+
+int DefaultRenderers()
+{
+    return qMax(1, QThread::idealThreadCount());
+}
+
+PendingRender::~PendingRender()
+{
+    process.reset(); // ends the script and all it started
+    RemoveFolderTree(folder);
+}
+
+RenderAhead::RenderAhead(EngineContext &context)
+    : m_context(context)
+{
+}
+
+RenderAhead::~RenderAhead()
+{
+    stopAll();
+}
+
+void RenderAhead::fill(int current)
+{
+    const ConversionJob &job = m_context.job;
+    if (job.method != ConversionJob::Method::Ghostscript || job.destination == ConversionJob::Destination::None)
+        return;
+    const int last = std::min<int>(current + job.renderers - 1, job.documents.size());
+    for (int index = current + 1; index <= last; ++index) {
+        if (m_pending.count(index) == 0)
+            m_pending[index] = start(job.documents[index - 1]);
+    }
+}
+
+std::unique_ptr<PendingRender> RenderAhead::take(int index)
+{
+    const auto found = m_pending.find(index);
+    if (found == m_pending.end())
+        return nullptr;
+    std::unique_ptr<PendingRender> pending = std::move(found->second);
+    m_pending.erase(found);
+    return pending;
+}
+
+void RenderAhead::stopAll()
+{
+    m_pending.clear();
+}
+
+std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
+{
+    // Only what went well is kept: a document that cannot be staged is done again in its turn,
+    // where its failure is reported as it would have been.
+    auto pending = std::make_unique<PendingRender>();
+    try {
+        pending->folder = m_context.staging().newDocumentFolder();
+        RefreshFolder(JoinPath(m_context.programFolder, QStringLiteral("ps")), pending->folder);
+        const QString staged = JoinPath(pending->folder, QStringLiteral("current.pdf"));
+        CopyFileReplacing(pdf, staged);
+        if (!FileHasPdfSignature(staged))
+            return nullptr;
+    } catch (const RuntimeError &) {
+        return nullptr;
+    }
+    pending->process = StartRendererScript(pending->folder, m_context.memoryLimit);
+    if (!pending->process)
+        return nullptr;
+    return pending;
+}

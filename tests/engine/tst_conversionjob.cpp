@@ -1,0 +1,215 @@
+#include "enginerun.h"
+#include "testpdf.h"
+#include "tifftools.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// The run as a job: several documents at once, the status of each entry, a Stop that stops, and
+// batches that never wait for a click.
+class TestConversionJob : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_in, m_temp, m_slowProgram;
+
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Every file of a folder with a digest of what it holds (Ghostscript stamps each file with
+    // the time it was written, so the bytes themselves never repeat).
+    static QMap<QString, QByteArray> digests(const QString &folder)
+    {
+        QMap<QString, QByteArray> result;
+        for (const QString &name : FilesIn(folder))
+            result[name] = TiffContentDigest(folder + u'/' + name);
+        return result;
+    }
+
+    // What was shown, with the names of staging folders (new for every document) left out.
+    static QStringList withoutStagingNames(QStringList shown)
+    {
+        static const QRegularExpression staging(QStringLiteral("/run-\\w{6}/doc-\\w{6}/"));
+        for (QString &text : shown)
+            text.replace(staging, QStringLiteral("/run/doc/"));
+        return shown;
+    }
+
+    // Gone, or dead and waiting only to be reaped.
+    static bool processGone(const QByteArray &pid)
+    {
+        QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    }
+
+    QString freshOut(const QString &name)
+    {
+        const QString out = m_dir.filePath(name);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        return out;
+    }
+
+    // A batch of every kind: good, missing, not a PDF, damaged, good again.
+    QStringList mixedBatch() const
+    {
+        return {m_in + QStringLiteral("/a.pdf"), m_in + QStringLiteral("/missing.pdf"),
+                m_in + QStringLiteral("/text.pdf"), m_in + QStringLiteral("/damaged.pdf"),
+                m_in + QStringLiteral("/b.pdf")};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_in = m_dir.filePath(QStringLiteral("in"));
+        m_temp = m_dir.filePath(QStringLiteral("temp"));
+        QVERIFY(QDir().mkpath(m_in) && QDir().mkpath(m_temp));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/a.pdf"), DistinctPages(3)));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/b.pdf"), 2));
+        QVERIFY(WriteBytes(m_in + QStringLiteral("/text.pdf"), "just some text\n"));
+        QVERIFY(WriteBytes(m_in + QStringLiteral("/damaged.pdf"), "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >>\n"));
+        // a document that takes its renderer half a minute: marked by a comment after its end
+        QVERIFY(WriteBytes(m_in + QStringLiteral("/slow.pdf"), contentOf(m_in + QStringLiteral("/b.pdf")) + "%SLOW\n"));
+
+        m_slowProgram = m_dir.filePath(QStringLiteral("slow"));
+        QVERIFY(QDir().mkpath(m_slowProgram + QStringLiteral("/ps")));
+        QByteArray script = contentOf(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        script.replace("\ngs ", QStringLiteral("\nif grep -q SLOW current.pdf; then echo $$ > '%1/slow.pid'; sleep 30; fi\ngs ")
+                                    .arg(m_dir.path())
+                                    .toUtf8());
+        QVERIFY(WriteBytes(m_slowProgram + QStringLiteral("/ps/pdf2tiff2.sh"), script));
+    }
+
+    void eachEntryTellsWhatBecameOfIt()
+    {
+        EngineRun r(m_temp);
+        r.view.jobs.entries = mixedBatch();
+        r.view.outputFolder = freshOut(QStringLiteral("status"));
+        r.run.PushButton2_Click();
+
+        const QMap<int, QString> expected{{1, "Done, 3 pages"},
+                                          {2, "Failed: could not be read"},
+                                          {3, "Failed: not a PDF"},
+                                          {4, "Failed: damaged PDF"},
+                                          {5, "Done, 2 pages"}};
+        QCOMPARE(r.view.statuses, expected);
+        // each failure in its own box, in list order, then "Done."
+        QStringList messages = r.dialogs.shown;
+        messages.removeIf([](const QString &text) { return text.startsWith(QStringLiteral("REPORT: ")); });
+        QCOMPARE(messages, QStringList({QStringLiteral("Could not create TIFF on ") + mixedBatch()[1],
+                                        QStringLiteral("Could not create TIFF on ") + mixedBatch()[2],
+                                        QStringLiteral("Could not create TIFF on ") + mixedBatch()[3],
+                                        QStringLiteral("Done.")}));
+        QVERIFY(!r.view.converting);
+    }
+
+    void severalAtOnceGiveTheSameFilesAsOneAtATime_data()
+    {
+        QTest::addColumn<bool>("multipage");
+        QTest::newRow("one file per page") << false;
+        QTest::newRow("multipage") << true;
+    }
+    void severalAtOnceGiveTheSameFilesAsOneAtATime()
+    {
+        QFETCH(bool, multipage);
+        QMap<QString, QByteArray> results[2];
+        QStringList shown[2];
+        for (int renderers : {1, 2}) {
+            EngineRun r(m_temp);
+            r.run.setRenderers(renderers);
+            if (multipage)
+                r.view.select(4);
+            r.view.jobs.entries = mixedBatch();
+            r.view.outputFolder = freshOut(QStringLiteral("n%1").arg(renderers));
+            r.run.PushButton2_Click();
+            results[renderers - 1] = digests(r.view.outputFolder);
+            shown[renderers - 1] = withoutStagingNames(r.dialogs.shown);
+        }
+        QCOMPARE(results[0].size(), multipage ? 2 : 5);
+        QCOMPARE(results[1], results[0]);
+        QCOMPARE(shown[1], shown[0]);
+    }
+
+    void stopEndsTheRunAtOnceAndKeepsWhatWasFinished()
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("slow.pid")));
+        EngineRun r(m_temp, m_slowProgram);
+        r.view.jobs.entries = {m_in + QStringLiteral("/a.pdf"), m_in + QStringLiteral("/slow.pdf"),
+                               m_in + QStringLiteral("/b.pdf")};
+        r.view.outputFolder = freshOut(QStringLiteral("stopped"));
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (r.view.statuses.value(2) == QStringLiteral("Converting")
+                && QFile::exists(m_dir.filePath(QStringLiteral("slow.pid"))))
+                r.run.stop();
+        });
+        press.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        r.run.PushButton2_Click();
+
+        QVERIFY2(clock.elapsed() < 20000, "the run waited for the renderer instead of ending it");
+        QCOMPARE(r.dialogs.shown,
+                 QStringList{QStringLiteral("Stopped. 1 of 3 documents were converted; the rest were not.")});
+        QCOMPARE(FilesIn(r.view.outputFolder), QStringList({"a-001.tif", "a-002.tif", "a-003.tif"}));
+        QCOMPARE(TiffPageCount(r.view.outputFolder + QStringLiteral("/a-003.tif")), 1);
+        QCOMPARE(r.view.statuses, (QMap<int, QString>{{1, "Done, 3 pages"}, {2, "Stopped"}, {3, "Stopped"}}));
+        const QByteArray renderer = contentOf(m_dir.filePath(QStringLiteral("slow.pid"))).trimmed();
+        QVERIFY(!renderer.isEmpty());
+        QTRY_VERIFY(processGone(renderer));
+        QVERIFY(!r.run.IsConverting());
+        QCOMPARE(r.view.bar.text(), QStringLiteral("Progress Bar"));
+
+        // and the next press starts a new run
+        r.view.jobs.entries = {m_in + QStringLiteral("/b.pdf")};
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+    }
+
+    void anUnattendedBatchNeverWaitsForAClick()
+    {
+        EngineRun r(m_temp);
+        r.run.setDontStopForFailures(true);
+        r.view.jobs.entries = mixedBatch();
+        r.view.outputFolder = freshOut(QStringLiteral("unattended"));
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done. 2 converted, 3 failed: see the list")});
+        QCOMPARE(r.view.statuses.value(2).left(8), QStringLiteral("Failed: "));
+        QCOMPARE(r.view.statuses.value(3), QStringLiteral("Failed: not a PDF"));
+        QCOMPARE(FilesIn(r.view.outputFolder).size(), 5);
+
+        // with nothing failed, it ends as any run does
+        r.view.jobs.entries = {m_in + QStringLiteral("/b.pdf")};
+        r.run.PushButton2_Click();
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+    }
+
+    void aDocumentThatReplacedAnEarlierOnesPagesIsMarked()
+    {
+        const QString other = m_dir.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(QFile::copy(m_in + QStringLiteral("/b.pdf"), other + QStringLiteral("/a.pdf")));
+        EngineRun r(m_temp);
+        r.view.jobs.entries = {m_in + QStringLiteral("/a.pdf"), other + QStringLiteral("/a.pdf")};
+        r.view.outputFolder = freshOut(QStringLiteral("same-name"));
+        r.run.PushButton2_Click();
+        QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 3 pages"));
+        QCOMPARE(r.view.statuses.value(2), QStringLiteral("Done, 2 pages (replaced an earlier document's pages of the same name)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversionJob)
+#include "tst_conversionjob.moc"
