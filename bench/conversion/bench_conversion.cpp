@@ -1,6 +1,6 @@
 // Runs "Start Converting" headless over the PDFs given on the command line, the way the window
 // would: Ghostscript, one TIFF per page (or --multipage), results into the output folder.
-//   bench_conversion [--multipage] OUTPUT_FOLDER PDF...
+//   bench_conversion [--multipage] [--renderers N] OUTPUT_FOLDER PDF...
 #include "conversionrun.h"
 #include "enginecontext.h"
 
@@ -16,8 +16,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool multipage = args.removeAll(QStringLiteral("--multipage")) > 0;
+    int renderers = 1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--renderers")); at >= 0 && at + 1 < args.size()) {
+        renderers = args.at(at + 1).toInt();
+        args.remove(at, 2);
+    }
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_conversion [--multipage] OUTPUT_FOLDER PDF...\n";
+        QTextStream(stderr) << "usage: bench_conversion [--multipage] [--renderers N] OUTPUT_FOLDER PDF...\n";
         return 2;
     }
     FakeDialogs dialogs;
@@ -28,6 +33,7 @@ int main(int argc, char *argv[])
         view.select(4);
     EngineContext context(dialogs, view, QStringLiteral(QUORVANE_DIST_DIR));
     ConversionRun run(context);
+    run.setRenderers(renderers);
 
     QElapsedTimer timer;
     timer.start();
