@@ -1,5 +1,7 @@
 #include "barwidget.h"
 
+#include <QAccessible>
+
 BarWidget::BarWidget(QWidget *parent)
     : QProgressBar(parent)
     , m_text(QStringLiteral("Progress Bar"))
@@ -9,6 +11,7 @@ BarWidget::BarWidget(QWidget *parent)
     QProgressBar::setValue(0);
     setTextVisible(true);
     setAlignment(Qt::AlignCenter);
+    setAccessibleDescription(m_text);
 }
 
 void BarWidget::setValue(int value)
@@ -20,5 +23,9 @@ void BarWidget::setValue(int value)
 void BarWidget::setText(const QString &text)
 {
     m_text = text;
+    // A screen reader hears what the bar shows, and is told when it changes.
+    setAccessibleDescription(text);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
     update();
 }

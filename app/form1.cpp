@@ -130,6 +130,13 @@ void Form1::buildLayout()
     m_bar = new BarWidget(this);
     m_bar->setGeometry(twips(120, 8390, 7800, 405));
 
+    // What a screen reader says for the controls whose caption says little or nothing.
+    m_listView->setAccessibleName(QStringLiteral("PDF files to convert"));
+    m_text1->setAccessibleName(QStringLiteral("Output folder"));
+    pushButton(3)->setAccessibleName(QStringLiteral("Browse for the output folder"));
+    pushButton(7)->setAccessibleName(QStringLiteral("About the Adobe Acrobat Pro method"));
+    m_bar->setAccessibleName(QStringLiteral("Conversion progress"));
+
     // Keyboard focus follows the designed tab order; frames and the bar take no focus and are
     // left out, since Qt ignores them in a tab order.
     QList<QWidget *> order{m_listView,    m_frame1,      option(1),     option(2),     m_bar,
