@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "joinerror.h"
+#include "nativefile.h"
 #include "pagelist.h"
 #include "tempoutputfile.h"
 #include "tiffdiagnostics.h"
@@ -17,7 +18,7 @@ constexpr int kExitUsage = 2;
 
 int main(int argc, char *argv[])
 {
-    const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedCommandLine parsed = parseCommandLine(programArguments(argc, argv));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tiffjoin: %s\n%s", parsed.error.c_str(), usageText());
         return kExitUsage;
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    binaryStandardInput();
     installTiffMessageHandlers();
     installCleanupOnSignals();
     try {

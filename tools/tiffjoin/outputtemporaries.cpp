@@ -1,14 +1,21 @@
 #include "outputtemporaries.h"
 
+#include "nativefile.h"
+
 #include <cerrno>
 #include <chrono>
 
+#ifdef _WIN32
+#include <stdlib.h>
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,6 +29,7 @@ bool isSuffixChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+#ifndef _WIN32
 void removeIfStale(int folderFd, const char *name, uid_t me, time_t now)
 {
     const int fd = openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -38,15 +46,31 @@ void removeIfStale(int folderFd, const char *name, uid_t me, time_t now)
         unlinkat(folderFd, name, 0);
     close(fd);
 }
+#endif
+
+bool fillRandom(unsigned char *random, size_t size)
+{
+#ifdef _WIN32
+    for (size_t i = 0; i < size; ++i) {
+        unsigned int value = 0;
+        if (rand_s(&value) != 0)
+            return false;
+        random[i] = static_cast<unsigned char>(value);
+    }
+    return true;
+#else
+    return getrandom(random, size, 0) == ssize_t(size);
+#endif
+}
 
 } // namespace
 
 std::string temporaryNameFor(const std::string &outputName)
 {
     unsigned char random[kSuffixLength];
-    if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+    if (!fillRandom(random, sizeof random)) {
         // No entropy source: the clock still keeps names apart; O_EXCL does the rest.
-        uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ uint64_t(getpid());
+        uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
         for (unsigned char &r : random) {
             seed = seed * 6364136223846793005u + 1442695040888963407u;
             r = static_cast<unsigned char>(seed >> 56);
@@ -74,6 +98,34 @@ bool isTemporaryName(const std::string &entry)
     return true;
 }
 
+#ifdef _WIN32
+void removeStaleTemporaries(const std::wstring &folder)
+{
+    std::wstring pattern = folder;
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    const std::wstring prefix = pattern;
+    pattern += L".*.tiffjoin-*";
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME nowFile{};
+    GetSystemTimeAsFileTime(&nowFile);
+    const auto ticks = [](const FILETIME &t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    const uint64_t staleTicks = uint64_t(kStaleAfterSeconds) * 10000000u;
+    do {
+        const std::wstring wide(entry.cFileName);
+        const std::string name = narrow(wide);
+        if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0
+            || !isTemporaryName(name) || ticks(nowFile) - ticks(entry.ftLastWriteTime) < staleTicks)
+            continue;
+        // A running join keeps its file open without sharing: the removal fails there.
+        DeleteFileW((prefix + wide).c_str());
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+#else
 void removeStaleTemporaries(int folderFd)
 {
     const int listFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -92,3 +144,4 @@ void removeStaleTemporaries(int folderFd)
     }
     closedir(dir);
 }
+#endif

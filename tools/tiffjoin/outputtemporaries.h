@@ -19,4 +19,8 @@ constexpr time_t kStaleAfterSeconds = 600;
 // Removes from the open folder `folderFd` the temporaries that no running join holds:
 // files of the pattern, owned by this user, unlocked and unchanged for
 // kStaleAfterSeconds. Best effort: what cannot be checked stays.
+#ifdef _WIN32
+void removeStaleTemporaries(const std::wstring &folder);
+#else
 void removeStaleTemporaries(int folderFd);
+#endif

@@ -1,12 +1,18 @@
 #include "pagelist.h"
 
 #include "joinerror.h"
+#include "nativefile.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#define STDIN_FILENO 0
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -18,7 +24,7 @@ std::string listName(const std::string &path)
 std::string readAll(const std::string &path)
 {
     const bool fromStdin = path == "-";
-    const int fd = fromStdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = fromStdin ? STDIN_FILENO : openForReading(path);
     if (fd < 0)
         throw JoinError("cannot open the page list " + path + ": " + std::strerror(errno));
     std::string text;

@@ -6,7 +6,8 @@
 // The output under construction, in the output's own folder. Where the file system
 // allows, it has no name until commit() (O_TMPFILE), so that however the join ends
 // nothing of it is left; elsewhere it is named ".NAME.tiffjoin-XXXXXX", locked while it
-// lives, and a later join removes it if it was left behind.
+// lives, and a later join removes it if it was left behind. On Windows it is named so and
+// marked for deletion on close until commit().
 //
 // commit() puts it in place by renaming over the output's name: whatever stands there
 // (a file, a link planted by someone else) is replaced as a name, never written through.
@@ -38,10 +39,12 @@ private:
 
     std::string m_output; // as requested, for messages
     std::string m_name;   // its last component, in m_folderFd
-    int m_folderFd = -1;
     int m_fd = -1;
     std::string m_tempName; // empty while the file has no name
-    mode_t m_mode = 0;      // the mode the output gets
+#ifndef _WIN32
+    int m_folderFd = -1;
+    mode_t m_mode = 0; // the mode the output gets
+#endif
     bool m_committed = false;
 };
 

@@ -4,7 +4,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "nativefile.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -60,8 +66,8 @@ bool TiffFileIo::flush()
     if (m_dirty) {
         size_t done = 0;
         while (done < m_bufferLength) {
-            const ssize_t n = ::pwrite(m_fd, m_buffer.data() + done, m_bufferLength - done,
-                                       off_t(m_bufferStart + done));
+            const ssize_t n = writeAt(m_fd, m_buffer.data() + done, m_bufferLength - done,
+                                      m_bufferStart + done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -92,7 +98,7 @@ tmsize_t TiffFileIo::read(char *data, size_t size)
         const bool direct = size - done >= m_buffer.size();
         char *into = direct ? data + done : m_buffer.data();
         const size_t want = direct ? size - done : m_buffer.size();
-        const ssize_t n = ::pread(m_fd, into, want, off_t(m_pos));
+        const ssize_t n = readAt(m_fd, into, want, m_pos);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -122,7 +128,7 @@ tmsize_t TiffFileIo::write(const char *data, size_t size)
         if (size >= m_buffer.size()) {
             size_t done = 0;
             while (done < size) {
-                const ssize_t n = ::pwrite(m_fd, data + done, size - done, off_t(m_pos + done));
+                const ssize_t n = writeAt(m_fd, data + done, size - done, m_pos + done);
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0) {

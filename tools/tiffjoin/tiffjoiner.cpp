@@ -1,6 +1,7 @@
 #include "tiffjoiner.h"
 
 #include "joinerror.h"
+#include "nativefile.h"
 #include "outputsize.h"
 #include "tempoutputfile.h"
 #include "tiffdiagnostics.h"
@@ -11,9 +12,11 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -26,16 +29,14 @@ struct InputTiff
 
 InputTiff openInput(const std::string &path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openForReading(path);
     if (fd < 0)
         throw JoinError("cannot open " + path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    InputTiff in;
+    if (!regularFileSize(fd, in.size)) {
         close(fd);
         throw JoinError(path + ": not a file");
     }
-    InputTiff in;
-    in.size = uint64_t(st.st_size);
     in.io = std::make_unique<TiffFileIo>(fd, in.size, TiffFileIo::bufferSizeFor(in.size));
     // "c": strips as stored. libtiff would otherwise present a single uncompressed strip
     // as many small ones, and the copy would store those.
