@@ -2,7 +2,8 @@
 
 #include "automation.h"
 
-// Automation through ActiveQt's QAxObject. Windows only.
+// Automation through COM's IDispatch (late binding, as a script would). Windows only. Every call's
+// HRESULT is checked: any failure, not only an exception the object raised, is thrown.
 class AxAutomationProvider : public AutomationProvider
 {
 public:

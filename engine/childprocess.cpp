@@ -1,7 +1,7 @@
 #include "childprocess.h"
 
 #include <QEventLoop>
-#include <QSet>
+#include <QHash>
 #include <QTimer>
 
 #include <atomic>
@@ -41,7 +41,7 @@ void removeGroup(qint64 group)
     }
 }
 
-void killGroups()
+[[maybe_unused]] void killGroups()
 {
 #ifndef Q_OS_WIN
     for (auto &slot : groups) {
@@ -52,10 +52,44 @@ void killGroups()
 }
 
 #ifdef Q_OS_WIN
-QSet<QProcess *> &running()
+// Each running child in a job object of its own, which holds everything the child starts (the
+// script's Ghostscript too). Ending the job ends them all; and should this program end in any way,
+// its handles close and the job's last handle takes every process in it along.
+struct RunningChild
 {
-    static QSet<QProcess *> set;
-    return set;
+    HANDLE job = nullptr;
+    PROCESS_INFORMATION *info = nullptr;
+};
+
+QHash<QProcess *, RunningChild> &running()
+{
+    static QHash<QProcess *, RunningChild> children;
+    return children;
+}
+
+HANDLE newJob(qint64 memoryLimit)
+{
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+    if (memoryLimit > 0) {
+        limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+        limits.ProcessMemoryLimit = SIZE_T(memoryLimit);
+    }
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return job;
+}
+
+void endJob(QProcess *process)
+{
+    const RunningChild child = running().take(process);
+    if (child.job) {
+        TerminateJobObject(child.job, 1);
+        CloseHandle(child.job);
+    }
 }
 #else
 void onTermination(int signal)
@@ -79,11 +113,15 @@ ChildProcess::ChildProcess(const QString &program, const QStringList &arguments,
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.setInputChannelMode(QProcess::ForwardedInputChannel);
 #ifdef Q_OS_WIN
-    m_process.setCreateProcessArgumentsModifier([windowStyle](QProcess::CreateProcessArguments *args) {
+    QProcess *process = &m_process;
+    m_process.setCreateProcessArgumentsModifier([windowStyle, process](QProcess::CreateProcessArguments *args) {
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         args->startupInfo->wShowWindow = static_cast<WORD>(windowStyle);
         if (windowStyle == 0)
             args->flags |= CREATE_NO_WINDOW;
+        // Held until it is in its job, so that nothing it starts escapes the job.
+        args->flags |= CREATE_SUSPENDED;
+        running()[process].info = reinterpret_cast<PROCESS_INFORMATION *>(args->processInformation);
     });
 #else
     Q_UNUSED(windowStyle);
@@ -126,12 +164,24 @@ bool ChildProcess::start()
     if (m_hasInput)
         m_process.setInputChannelMode(QProcess::ManagedInputChannel);
     m_process.start();
-    if (!m_process.waitForStarted(-1))
+    if (!m_process.waitForStarted(-1)) {
+#ifdef Q_OS_WIN
+        running().remove(&m_process);
+#endif
         return false;
+    }
     m_group = m_process.processId();
     addGroup(m_group);
 #ifdef Q_OS_WIN
-    running().insert(&m_process);
+    RunningChild &child = running()[&m_process];
+    child.job = newJob(m_memoryLimit);
+    // QProcess keeps the process's handles until it is cleaned up; the thread is resumed here.
+    if (child.info) {
+        if (child.job)
+            AssignProcessToJobObject(child.job, child.info->hProcess);
+        ResumeThread(child.info->hThread);
+        child.info = nullptr;
+    }
 #endif
     if (m_hasInput) {
         m_process.write(m_input);
@@ -167,7 +217,7 @@ void ChildProcess::endGroup()
     if (m_group <= 0)
         return;
 #ifdef Q_OS_WIN
-    running().remove(&m_process);
+    endJob(&m_process);
 #else
     ::kill(-static_cast<pid_t>(m_group), SIGKILL);
 #endif
@@ -183,8 +233,10 @@ int ChildProcess::exitCode() const
 void ChildProcess::killAll()
 {
 #ifdef Q_OS_WIN
-    for (QProcess *process : std::as_const(running()))
-        process->kill();
+    for (const RunningChild &child : std::as_const(running())) {
+        if (child.job)
+            TerminateJobObject(child.job, 1);
+    }
 #else
     killGroups();
 #endif

@@ -6,9 +6,24 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 const QString LogName = QStringLiteral("renderer.log");
 }
+
+#ifdef Q_OS_WIN
+static QString SystemCommandInterpreter()
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return QStringLiteral("cmd.exe");
+    return QString::fromWCharArray(folder, int(length)) + QStringLiteral("\\cmd.exe");
+}
+#endif
 
 QString RendererScriptName()
 {
@@ -24,7 +39,11 @@ std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder,
     const QString script = JoinPath(documentFolder, RendererScriptName());
     const QString tmp = JoinPath(documentFolder, QStringLiteral("tmp"));
 #ifdef Q_OS_WIN
-    auto process = std::make_unique<ChildProcess>(QStringLiteral("cmd.exe"), QStringList{QStringLiteral("/c"), script},
+    // By its bare name from its own folder: cmd reads a full path's & ^ ( ) (which %TEMP% may hold)
+    // as its own syntax. The system's cmd, without AutoRun commands.
+    Q_UNUSED(script);
+    auto process = std::make_unique<ChildProcess>(SystemCommandInterpreter(),
+                                                  QStringList{QStringLiteral("/d"), QStringLiteral("/c"), RendererScriptName()},
                                                   documentFolder, 0);
 #else
     // An absolute path: never read as an option of the shell.
