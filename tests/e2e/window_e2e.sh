@@ -1,30 +1,43 @@
 #!/bin/bash
 # The real program in a real X server, used as a person would: load the sample files, answer the
 # question, choose "Save results in folder of original file", start converting, wait for "Done.",
-# and check the TIFF files written. Takes a screenshot of the window on the way.
+# and check the TIFF files written. Takes a screenshot of the window on the way. What each box
+# says is read through the program's accessibility interface, as a screen reader would read it.
 #
 #   window_e2e.sh <folder holding quorvane and what ships beside it> <screenshot.png>
 #
 # Everything happens in a temporary folder: a copy of the program, its own HOME, settings and
-# TMPDIR, and an X server of its own. Exits 77 (skipped) when a tool it needs is missing.
+# TMPDIR, an X server and a session bus of its own. Exits 77 (skipped) when a tool it needs is
+# missing.
 set -euo pipefail
 
-bin=$(cd "$1" && pwd)
-shot=$2
-
-for tool in Xvfb xdotool import tiffinfo gs; do
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool import tiffinfo gs dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/setup installs it)"
         exit 77
     fi
 done
+if ! /usr/bin/python3 -c 'import gi' 2>/dev/null; then
+    echo "SKIP: python3-gi is not installed (scripts/setup installs it)"
+    exit 77
+fi
+# A session bus of its own, which ends with the test.
+if [ "${QUORVANE_E2E_IN_SESSION:-}" != 1 ]; then
+    exec env QUORVANE_E2E_IN_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+
+bin=$(cd "$1" && pwd)
+shot=$2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
 xvfb_pid=""
 app_pid=""
+a11y_pid=""
 cleanup() {
     set +e
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
+    if [ -n "$a11y_pid" ]; then kill "$a11y_pid" 2>/dev/null; wait "$a11y_pid" 2>/dev/null; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
     rm -rf "$work"
 }
@@ -58,8 +71,17 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
+# The accessibility bus, as a desktop session starts it.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+a11y_pid=$!
+for _ in $(seq 1 100); do
+    "$here/a11ynames.py" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
 env -u TEMP HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-    TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb "$program/quorvane" >"$work/app.log" 2>&1 &
+    TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    "$program/quorvane" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n1) || true
@@ -88,6 +110,17 @@ wait_for_box() {
     done
     return 1
 }
+# Waits up to $2 seconds until the text $1 is shown as a whole line of a box (as the screen
+# reader reads it); fails with what is shown instead.
+expect_text() {
+    local tries=$(($2 * 10)) names=""
+    for _ in $(seq 1 "$tries"); do
+        names=$("$here/a11ynames.py" 2>/dev/null) || true
+        grep -qxF -- "$1" <<<"$names" && return 0
+        sleep 0.1
+    done
+    fail "the box does not say \"$1\"; the program shows: $(tr '\n' '|' <<<"$names")"
+}
 wait_until_gone() { # wait_until_gone <id>
     for _ in $(seq 1 100); do
         xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
@@ -105,6 +138,7 @@ answer() { # answer <box id> <key>
 # "Load Sample/Example Files", then "No" to opening the folder (Escape is the box's No).
 click 400 231
 question=$(wait_for_box Quorvane 20) || fail "no question after loading the samples"
+expect_text "Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?" 10
 answer "$question" Escape
 
 # "Save results in folder of original file"
@@ -118,6 +152,8 @@ echo "screenshot: $shot"
 # "Start Converting", then wait for "Done."
 click 268 538
 done_box=$(wait_for_box Quorvane 240) || fail "no \"Done.\" within four minutes"
+# The first box of the run must be the end: any other (a document that was not converted) fails.
+expect_text "Done." 10
 answer "$done_box" Return
 
 # Every page of every sample became a TIFF of its own beside it: <name>-001.tif, -002.tif, ...
