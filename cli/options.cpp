@@ -1,0 +1,127 @@
+#include "options.h"
+
+#include "fileprobe.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace {
+
+// A whole number from `low` to `high`, nothing else (no sign, no blanks).
+std::optional<int> wholeNumber(const QString &text, int low, int high)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (QChar c : text) {
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    }
+    const int value = text.toInt();
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+ParsedOptions ParseOptions(const QStringList &arguments)
+{
+    ParsedOptions result;
+    Options &o = result.options;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("DIR"));
+    const QCommandLineOption beside(QStringList{QStringLiteral("b"), QStringLiteral("beside-source")});
+    const QCommandLineOption multipage(QStringList{QStringLiteral("m"), QStringLiteral("multipage")});
+    const QCommandLineOption extension({QStringLiteral("e"), QStringLiteral("extension")}, {}, QStringLiteral("EXT"));
+    const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
+    const QCommandLineOption renderers({QStringLiteral("j"), QStringLiteral("renderers")}, {}, QStringLiteral("N"));
+    const QCommandLineOption shard(QStringLiteral("shard"), {}, QStringLiteral("I/N"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
+    parser.addOptions({output, beside, multipage, extension, nul, renderers, shard, json, quiet, help, version});
+    if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
+        result.error = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(help)) {
+        o.action = Options::Action::Help;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        o.action = Options::Action::Version;
+        return result;
+    }
+    // A choice given twice is a slip in a script, not a preference for the last one.
+    for (const QCommandLineOption *single : {&output, &extension, &renderers, &shard}) {
+        if (parser.values(*single).size() > 1) {
+            result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
+            return result;
+        }
+    }
+
+    o.inputs = parser.positionalArguments();
+    o.multipage = parser.isSet(multipage);
+    o.nulSeparated = parser.isSet(nul);
+    o.json = parser.isSet(json);
+    o.quiet = parser.isSet(quiet);
+    o.besideSource = parser.isSet(beside);
+    o.outputFolder = parser.value(output);
+
+    if (parser.isSet(extension)) {
+        QString ext = parser.value(extension);
+        if (ext.startsWith(u'.'))
+            ext.remove(0, 1);
+        // The extension becomes part of a name pattern: a separator or another wildcard would
+        // make it match more than the user named.
+        if (ext.isEmpty() || (ext != QStringLiteral("*") && ext.contains(QRegularExpression(QStringLiteral("[/\\\\*?\\[\\]]"))))) {
+            result.error = QStringLiteral("--extension wants a file extension such as pdf, or * for every file");
+            return result;
+        }
+        o.extension = ext;
+    }
+    if (parser.isSet(renderers)) {
+        const std::optional<int> n = wholeNumber(parser.value(renderers), 1, 256);
+        if (!n) {
+            result.error = QStringLiteral("--renderers wants a number from 1 to 256");
+            return result;
+        }
+        o.renderers = *n;
+    }
+    if (parser.isSet(shard)) {
+        const QStringList parts = parser.value(shard).split(u'/');
+        const std::optional<int> count = parts.size() == 2 ? wholeNumber(parts[1], 1, 1000000) : std::nullopt;
+        const std::optional<int> index = count ? wholeNumber(parts[0], 1, *count) : std::nullopt;
+        if (!index) {
+            result.error = QStringLiteral("--shard wants I/N with I from 1 to N, for instance 2/8");
+            return result;
+        }
+        o.shard = *index;
+        o.shardCount = *count;
+    }
+
+    if (o.inputs.isEmpty()) {
+        result.error = QStringLiteral("no input: name PDF files, folders, or - for a list on standard input");
+        return result;
+    }
+    if (o.inputs.count(QStringLiteral("-")) > 1) {
+        result.error = QStringLiteral("standard input (-) can be read only once");
+        return result;
+    }
+    if (o.nulSeparated && !o.inputs.contains(QStringLiteral("-"))) {
+        result.error = QStringLiteral("-0 describes the list on standard input, but - is not among the inputs");
+        return result;
+    }
+    if (o.besideSource == parser.isSet(output)) {
+        result.error = QStringLiteral("choose where the TIFF files go: --output DIR or --beside-source");
+        return result;
+    }
+    if (!o.besideSource && !IsFolder(o.outputFolder)) {
+        result.error = QStringLiteral("the output folder does not exist: ") + o.outputFolder;
+        return result;
+    }
+    return result;
+}

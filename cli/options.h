@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asked for.
+struct Options
+{
+    enum class Action { Convert, Help, Version };
+    Action action = Action::Convert;
+
+    QStringList inputs; // files, folders, and "-" for the list on standard input
+    QString extension = QStringLiteral("pdf");
+    bool nulSeparated = false;
+    bool multipage = false;
+    QString outputFolder; // empty: beside each source
+    bool besideSource = false;
+    int renderers = 0; // 0: the default
+    int shard = 0;     // from 1; 0: the whole list
+    int shardCount = 0;
+    bool json = false;
+    bool quiet = false;
+};
+
+// The options, or the reason they make no sense (a usage error).
+struct ParsedOptions
+{
+    Options options;
+    QString error;
+};
+
+// `arguments` without the program's name. Checks everything that can be checked before a file is
+// touched, also that the output folder exists.
+ParsedOptions ParseOptions(const QStringList &arguments);

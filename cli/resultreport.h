@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What became of each document, one line each on standard output: plain text or JSON lines.
+class ResultReport
+{
+public:
+    ResultReport(bool json, bool quiet)
+        : m_json(json)
+        , m_quiet(quiet)
+    {
+    }
+
+    void converted(const QString &path, int pages);
+    void failed(const QString &path, const QString &reason);
+
+    int convertedCount() const { return m_converted; }
+    int failedCount() const { return m_failed; }
+
+    // Before a line is written (a progress line on the same terminal to clear first).
+    void setBeforeWriting(std::function<void()> clear) { m_beforeWriting = std::move(clear); }
+
+    // The plain line of a result, with control characters shown as \xHH so that a name cannot
+    // break the one-line-per-document rule.
+    static QString ConvertedLine(const QString &path, int pages);
+    static QString FailedLine(const QString &path, const QString &reason);
+
+private:
+    void write(const QString &line);
+
+    bool m_json;
+    bool m_quiet;
+    int m_converted = 0;
+    int m_failed = 0;
+    std::function<void()> m_beforeWriting;
+};

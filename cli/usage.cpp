@@ -1,0 +1,136 @@
+#include "usage.h"
+
+#include <QStringList>
+
+namespace {
+
+struct OptionDoc
+{
+    const char *names;
+    const char *text;
+};
+
+const char *const Name = "quorvane-convert";
+const char *const Summary = "convert PDF files to TIFF images";
+const char *const Synopsis = "quorvane-convert [OPTION]... (--output DIR | --beside-source) INPUT...";
+
+const char *const Description =
+    "Renders every page of each PDF with Ghostscript at 300 dpi in 24-bit colour (LZW) and writes one "
+    "TIFF file per page (NAME-001.tif, NAME-002.tif, ...) or, with --multipage, one multipage TIFF per "
+    "document (NAME.tif). An INPUT is a PDF file, a folder (it and all of its sub-folders are searched "
+    "for files with the extension, as \"Add All PDF File(s) In Folder\" does), or - for a list of such "
+    "paths on standard input. Page files of the same name are replaced; nothing else is touched. "
+    "The window's remembered choices are neither read nor changed.";
+
+const OptionDoc Options[] = {
+    {"-o, --output DIR", "Write the TIFF files into the folder DIR, which must exist."},
+    {"-b, --beside-source", "Write the TIFF files into the folder of each PDF."},
+    {"-m, --multipage", "One multipage TIFF per document instead of one TIFF per page."},
+    {"-e, --extension EXT", "The extension searched for in folders (default pdf; * for every file)."},
+    {"-0, --null", "The list on standard input is separated by NUL characters instead of lines."},
+    {"-j, --renderers N", "Render N documents at once (default: one per processor core)."},
+    {"--shard I/N", "Convert only the I-th of N equal shares (I from 1 to N) of the sorted input list, "
+                    "so that N machines or jobs can share one batch."},
+    {"--json", "Report each document as one JSON object per line instead of text."},
+    {"-q, --quiet", "Report only the documents that failed; no progress."},
+    {"-h, --help", "Show this help and exit."},
+    {"-V, --version", "Show the version and exit."},
+};
+
+const char *const Output =
+    "One line per document on standard output, as each is done and in list order (paths that are missing "
+    "or not regular files first). The fields are separated by two blanks, and a control character in a "
+    "path is written as \\xHH. With --json each line is a JSON object instead. While standard error "
+    "is a terminal, a progress line is shown there.";
+
+// Shown as they stand, not wrapped.
+const char *const OutputLines =
+    "converted  N pages  PATH\n"
+    "failed  REASON  PATH\n"
+    "{\"status\":\"converted\",\"pages\":N,\"path\":\"PATH\"}\n"
+    "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\"}";
+
+const char *const ExitStatus =
+    "0 every document converted; 1 at least one failed (the others were still converted); 2 usage "
+    "error (nothing was converted). Interrupted (Ctrl-C, SIGINT), the program ends every renderer at "
+    "once, removes the pages of the document in hand and ends by that signal.";
+
+const char *const Example =
+    "quorvane-convert --output out scans/\n"
+    "find /srv/mail -name '*.pdf' -print0 | quorvane-convert -0 --beside-source --multipage -\n"
+    "parallel -S host1,host2 quorvane-convert --shard {}/2 --output /nfs/out /nfs/in ::: 1 2";
+
+QString text(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Wraps to the width, each line after the first indented.
+QString wrapped(const QString &paragraph, int width, const QString &indent)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent.size() + line.size() + 1 + word.size() > width) {
+            lines.append(indent + line);
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines.append(indent + line);
+    return lines.join(u'\n');
+}
+
+// Roff text: a leading dot or quote would be read as a request, a backslash as an escape.
+QString roff(const QString &s)
+{
+    QString out = s;
+    out.replace(u'\\', QStringLiteral("\\e"));
+    out.replace(u'-', QStringLiteral("\\-"));
+    QStringList lines = out.split(u'\n');
+    for (QString &line : lines) {
+        if (line.startsWith(u'.') || line.startsWith(u'\''))
+            line.prepend(QStringLiteral("\\&"));
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+QString UsageText()
+{
+    QString out = QStringLiteral("Usage: %1\n%2.\n\n").arg(text(Synopsis), text(Summary));
+    out += wrapped(text(Description), 78, {}) + QStringLiteral("\n\nOptions:\n");
+    for (const OptionDoc &option : Options) {
+        const QString names = QStringLiteral("  ") + text(option.names);
+        QString body = wrapped(text(option.text), 78, QString(24, u' '));
+        if (names.size() < 23)
+            out += names.leftJustified(24) + body.mid(24) + u'\n';
+        else
+            out += names + u'\n' + body + u'\n';
+    }
+    out += QStringLiteral("\nOutput:\n") + wrapped(text(Output), 78, QStringLiteral("  ")) + u'\n';
+    for (const QString &line : text(OutputLines).split(u'\n'))
+        out += QStringLiteral("    ") + line + u'\n';
+    out += QStringLiteral("\nExit status:\n") + wrapped(text(ExitStatus), 78, QStringLiteral("  "));
+    out += QStringLiteral("\n\nExamples:\n");
+    for (const QString &line : text(Example).split(u'\n'))
+        out += QStringLiteral("  ") + line + u'\n';
+    return out;
+}
+
+QString ManualPage(const QString &version)
+{
+    QString out = QStringLiteral(".TH QUORVANE-CONVERT 1 \"\" \"Quorvane %1\" \"User Commands\"\n").arg(version);
+    out += QStringLiteral(".SH NAME\n%1 \\- %2\n").arg(roff(text(Name)), roff(text(Summary)));
+    out += QStringLiteral(".SH SYNOPSIS\n.nf\n%1\n.fi\n").arg(roff(text(Synopsis)));
+    out += QStringLiteral(".SH DESCRIPTION\n%1\n.SH OPTIONS\n").arg(roff(text(Description)));
+    for (const OptionDoc &option : Options)
+        out += QStringLiteral(".TP\n.B %1\n%2\n").arg(roff(text(option.names)), roff(text(option.text)));
+    out += QStringLiteral(".SH OUTPUT\n%1\n.PP\n.RS\n.nf\n%2\n.fi\n.RE\n").arg(roff(text(Output)), roff(text(OutputLines)));
+    out += QStringLiteral(".SH EXIT STATUS\n%1\n").arg(roff(text(ExitStatus)));
+    out += QStringLiteral(".SH EXAMPLES\n.nf\n%1\n.fi\n").arg(roff(text(Example)));
+    out += QStringLiteral(".SH SEE ALSO\n.BR gs (1)\n");
+    return out;
+}
