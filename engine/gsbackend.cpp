@@ -95,9 +95,11 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
     // The copy is complete when it returns; a copy that failed has been reported, and the
     // document is given up rather than waited for. Only a PDF reaches the renderer: anything
     // else would be run as a program.
+    // A render started ahead was staged and checked then, and may have finished already, its
+    // staged copy gone with success or its pages gone with failure.
     bool present = false;
-    if (op.step(112, [&] { present = FileExists(staged); }) && present) {
-        if (!FileHasPdfSignature(staged)) {
+    if (op.step(112, [&] { present = ahead || FileExists(staged); }) && present) {
+        if (!ahead && !FileHasPdfSignature(staged)) {
             context.failureReason = QStringLiteral("not a PDF");
             ForceDeleteFile(staged);
         } else {

@@ -1,0 +1,404 @@
+#include "enginerun.h"
+#include "testpdf.h"
+#include "tifftools.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <filesystem>
+
+// quorvane-convert as a script runs it: real Ghostscript on generated PDFs, the TIFFs read back
+// with libtiff, the exit status and every line it prints.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_fixture; // the inputs; each case works on a copy of its own
+    QString m_root;    // the case's folder: in/, out/, temp/, config/
+    int m_case = 0;
+
+    struct Result
+    {
+        int exitCode = -1;
+        bool signalled = false;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    QString in() const { return m_root + QStringLiteral("/in"); }
+    QString out() const { return m_root + QStringLiteral("/out"); }
+    QString temp() const { return m_root + QStringLiteral("/temp"); }
+    QString config() const { return m_root + QStringLiteral("/config"); }
+
+    QString expand(QString text) const
+    {
+        return text.replace(QStringLiteral("{in}"), in()).replace(QStringLiteral("{out}"), out());
+    }
+    QStringList expand(const QStringList &texts) const
+    {
+        QStringList result;
+        for (const QString &text : texts)
+            result.append(expand(text));
+        return result;
+    }
+
+    // A fresh copy of the inputs, an empty output folder, a temporary folder and settings of
+    // the window's own that must come through untouched.
+    bool freshCase()
+    {
+        m_root = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
+        if (!QDir().mkpath(m_root))
+            return false;
+        std::error_code ec;
+        std::filesystem::copy(m_fixture.toStdString(), in().toStdString(), std::filesystem::copy_options::recursive, ec);
+        return !ec && QDir().mkpath(out()) && QDir().mkpath(temp()) && QDir().mkpath(config() + QStringLiteral("/Verdaxton"))
+               && WriteBytes(config() + QStringLiteral("/Verdaxton/Verdaxton.conf"),
+                             "[Quorvane]\nOption4=True\nOption3=False\nRenderers=1\nText1=/nowhere\n");
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp());
+        env.remove(QStringLiteral("TEMP"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+        env.insert(QStringLiteral("HOME"), m_root);
+        return env;
+    }
+
+    void start(QProcess &process, const QStringList &arguments) const
+    {
+        process.setProgram(QStringLiteral(QUORVANE_CONVERT));
+        process.setArguments(arguments);
+        process.setWorkingDirectory(m_root);
+        process.setProcessEnvironment(environment());
+        process.start();
+    }
+
+    Result run(const QStringList &arguments, const QByteArray &input = {}) const
+    {
+        QProcess process;
+        start(process, arguments);
+        Result result;
+        if (!process.waitForStarted())
+            return result;
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(300000))
+            process.kill();
+        result.signalled = process.exitStatus() == QProcess::CrashExit;
+        result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    // Every file under the folder, hidden ones too, relative to it.
+    static QStringList filesUnder(const QString &folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(folder).relativeFilePath(it.next()));
+        files.sort();
+        return files;
+    }
+
+    static QStringList tiffsUnder(const QString &folder)
+    {
+        QStringList tiffs = filesUnder(folder);
+        tiffs.removeIf([](const QString &name) { return !name.endsWith(QStringLiteral(".tif")); });
+        return tiffs;
+    }
+
+    static QStringList lines(const QByteArray &text)
+    {
+        return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // The window's remembered choices: as they were, and nothing beside them.
+    void checkSettingsUntouched()
+    {
+        QCOMPARE(filesUnder(config()), QStringList{QStringLiteral("Verdaxton/Verdaxton.conf")});
+        QFile settings(config() + QStringLiteral("/Verdaxton/Verdaxton.conf"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), QByteArray("[Quorvane]\nOption4=True\nOption3=False\nRenderers=1\nText1=/nowhere\n"));
+    }
+
+    // Nothing left where the documents were staged.
+    void checkNothingStaged()
+    {
+        QCOMPARE(filesUnder(temp()), QStringList());
+    }
+
+    // No renderer still at work in the case's temporary folder.
+    QStringList renderersLeft() const
+    {
+        QStringList left;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QString cwd = QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid));
+            if (cwd.startsWith(temp()))
+                left.append(pid);
+        }
+        return left;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_fixture = m_dir.filePath(QStringLiteral("fixture"));
+        const QString f = m_fixture;
+        QVERIFY(QDir().mkpath(f + QStringLiteral("/tree/sub")) && QDir().mkpath(f + QStringLiteral("/many")));
+        QVERIFY(WriteTestPdf(f + QStringLiteral("/a.pdf"), DistinctPages(3)));
+        QVERIFY(WriteTestPdf(f + QStringLiteral("/b.pdf"), 1));
+        QVERIFY(WriteTestPdf(f + QStringLiteral("/tree/x.pdf"), 2));
+        QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/tree/sub/y.pdf")));
+        QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/tree/z.dat")));
+        QVERIFY(WriteBytes(f + QStringLiteral("/tree/sub/note.txt"), "not a document\n"));
+        QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/we\nird.pdf")));
+        QVERIFY(WriteBytes(f + QStringLiteral("/text.pdf"), "just some text\n"));
+        QVERIFY(WriteBytes(f + QStringLiteral("/damaged.pdf"), "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >>\n"));
+        for (int i = 1; i <= 7; ++i)
+            QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/many/p%1.pdf").arg(i)));
+        // Long enough to be interrupted in the middle: many full-size pages.
+        QVERIFY(WriteTestPdf(f + QStringLiteral("/slow.pdf"), DistinctPages(40, QSize(612, 792))));
+    }
+
+    void convertsAndReportsEachDocument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("expectedLines");
+        QTest::addColumn<QStringList>("expectedTiffs"); // relative to the case: name=pages
+
+        QTest::newRow("files into a folder")
+            << QStringList{"-o", "{out}", "{in}/a.pdf", "{in}/b.pdf"} << QByteArray() << 0
+            << QStringList{"converted  3 pages  {in}/a.pdf", "converted  1 pages  {in}/b.pdf"}
+            << QStringList{"out/a-001.tif=1", "out/a-002.tif=1", "out/a-003.tif=1", "out/b-001.tif=1"};
+        QTest::newRow("relative paths, folder tree beside each source, multipage")
+            << QStringList{"--beside-source", "--multipage", "in/tree"} << QByteArray() << 0
+            << QStringList{"converted  2 pages  {in}/tree/x.pdf", "converted  1 pages  {in}/tree/sub/y.pdf"}
+            << QStringList{"in/tree/sub/y.tif=1", "in/tree/x.tif=2"};
+        QTest::newRow("folder searched for another extension")
+            << QStringList{"--output", "out", "--extension", "dat", "{in}/tree"} << QByteArray() << 0
+            << QStringList{"converted  1 pages  {in}/tree/z.dat"} << QStringList{"out/z-001.tif=1"};
+        QTest::newRow("list on standard input, one a line")
+            << QStringList{"-o", "{out}", "-"} << QByteArray("{in}/a.pdf\r\n\n{in}/tree\n") << 0
+            << QStringList{"converted  3 pages  {in}/a.pdf", "converted  2 pages  {in}/tree/x.pdf",
+                           "converted  1 pages  {in}/tree/sub/y.pdf"}
+            << QStringList{"out/a-001.tif=1", "out/a-002.tif=1", "out/a-003.tif=1", "out/x-001.tif=1",
+                           "out/x-002.tif=1", "out/y-001.tif=1"};
+        QTest::newRow("NUL-separated list, a line break in a name")
+            << QStringList{"-0", "-m", "-o", "{out}", "-"} << QByteArrayLiteral("{in}/we\nird.pdf\0{in}/b.pdf\0")
+            << 0 << QStringList{"converted  1 pages  {in}/we\\x0aird.pdf", "converted  1 pages  {in}/b.pdf"}
+            << QStringList{"out/b.tif=1", "out/we\nird.tif=1"};
+        QTest::newRow("failing documents among good ones, one at a time")
+            << QStringList{"-j", "1", "-o", "{out}", "{in}/a.pdf", "{in}/damaged.pdf", "{in}/text.pdf", "{in}/missing.pdf", "{in}/b.pdf"}
+            << QByteArray() << 1
+            << QStringList{"failed  no such file  {in}/missing.pdf", "converted  3 pages  {in}/a.pdf",
+                           "failed  damaged PDF  {in}/damaged.pdf", "failed  not a PDF  {in}/text.pdf",
+                           "converted  1 pages  {in}/b.pdf"}
+            << QStringList{"out/a-001.tif=1", "out/a-002.tif=1", "out/a-003.tif=1", "out/b-001.tif=1"};
+        // Rendered ahead of their turn, failures are told the same.
+        QTest::newRow("failing documents among good ones, several at once")
+            << QStringList{"-j", "3", "-o", "{out}", "{in}/a.pdf", "{in}/damaged.pdf", "{in}/text.pdf", "{in}/missing.pdf", "{in}/b.pdf"}
+            << QByteArray() << 1
+            << QStringList{"failed  no such file  {in}/missing.pdf", "converted  3 pages  {in}/a.pdf",
+                           "failed  damaged PDF  {in}/damaged.pdf", "failed  not a PDF  {in}/text.pdf",
+                           "converted  1 pages  {in}/b.pdf"}
+            << QStringList{"out/a-001.tif=1", "out/a-002.tif=1", "out/a-003.tif=1", "out/b-001.tif=1"};
+        QTest::newRow("quiet: only the failures")
+            << QStringList{"-q", "-m", "-o", "{out}", "{in}/a.pdf", "{in}/text.pdf"} << QByteArray() << 1
+            << QStringList{"failed  not a PDF  {in}/text.pdf"} << QStringList{"out/a.tif=3"};
+        QTest::newRow("a document named twice is converted once")
+            << QStringList{"-m", "-o", "{out}", "{in}/b.pdf", "in/b.pdf", "{in}/../in/b.pdf"} << QByteArray() << 0
+            << QStringList{"converted  1 pages  {in}/b.pdf"} << QStringList{"out/b.tif=1"};
+    }
+    void convertsAndReportsEachDocument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, expectedLines);
+        QFETCH(QStringList, expectedTiffs);
+        QVERIFY(freshCase());
+        input.replace("{in}", in().toUtf8());
+
+        const Result result = run(expand(arguments), input);
+        QVERIFY2(!result.signalled, result.err.constData());
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(lines(result.out), expand(expectedLines));
+        // Standard error is no terminal here: no progress bar drawn into a log.
+        QVERIFY2(!result.err.contains('\r') && !result.err.contains('\033'), result.err.constData());
+        if (arguments.contains(QStringLiteral("-q")))
+            QCOMPARE(result.err, QByteArray());
+
+        QStringList written;
+        for (const QString &tiff : tiffsUnder(m_root))
+            written.append(tiff + u'=' + QString::number(TiffPageCount(m_root + u'/' + tiff)));
+        expectedTiffs.sort();
+        QCOMPARE(written, expectedTiffs);
+        for (const QString &tiff : tiffsUnder(m_root))
+            QVERIFY(!ReadTiffPage(m_root + u'/' + tiff).size.isEmpty());
+        checkSettingsUntouched();
+        checkNothingStaged();
+    }
+
+    void usageErrorsConvertNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no output choice") << QStringList{"{in}/b.pdf"};
+        QTest::newRow("both output choices") << QStringList{"-b", "-o", "{out}", "{in}/b.pdf"};
+        QTest::newRow("output folder missing") << QStringList{"-o", "{out}/nowhere", "{in}/b.pdf"};
+        QTest::newRow("output folder given twice") << QStringList{"-o", "{out}", "-o", "{in}", "{in}/b.pdf"};
+        QTest::newRow("no input") << QStringList{"-o", "{out}"};
+        QTest::newRow("unknown option") << QStringList{"-o", "{out}", "--colour", "{in}/b.pdf"};
+        QTest::newRow("shard 0") << QStringList{"-o", "{out}", "--shard", "0/2", "{in}/b.pdf"};
+        QTest::newRow("shard past the count") << QStringList{"-o", "{out}", "--shard", "3/2", "{in}/b.pdf"};
+        QTest::newRow("shard without a count") << QStringList{"-o", "{out}", "--shard", "1", "{in}/b.pdf"};
+        QTest::newRow("renderers 0") << QStringList{"-o", "{out}", "-j", "0", "{in}/b.pdf"};
+        QTest::newRow("renderers not a number") << QStringList{"-o", "{out}", "--renderers", "two", "{in}/b.pdf"};
+        QTest::newRow("-0 without a list") << QStringList{"-0", "-o", "{out}", "{in}/b.pdf"};
+        QTest::newRow("standard input twice") << QStringList{"-o", "{out}", "-", "-"};
+        QTest::newRow("extension with a separator") << QStringList{"-o", "{out}", "-e", "../pdf", "{in}"};
+    }
+    void usageErrorsConvertNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QVERIFY(freshCase());
+        const Result result = run(expand(arguments), expand(QStringLiteral("{in}/a.pdf\n")).toUtf8());
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY(result.err.startsWith("quorvane-convert: "));
+        QCOMPARE(tiffsUnder(m_root), QStringList());
+        checkSettingsUntouched();
+    }
+
+    void jsonLinesParseBack()
+    {
+        QVERIFY(freshCase());
+        const Result result = run(expand(QStringList{"--json", "-m", "-o", "{out}", "{in}/a.pdf", "{in}/text.pdf", "{in}/we\nird.pdf"}));
+        QCOMPARE(result.exitCode, 1);
+        QList<QJsonObject> objects;
+        for (const QByteArray &line : result.out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), line.constData());
+            objects.append(document.object());
+        }
+        QCOMPARE(objects.size(), 3);
+        QCOMPARE(objects[0].value("status").toString(), QStringLiteral("converted"));
+        QCOMPARE(objects[0].value("pages").toInt(), 3);
+        QCOMPARE(objects[0].value("path").toString(), in() + QStringLiteral("/a.pdf"));
+        QCOMPARE(objects[1].value("status").toString(), QStringLiteral("failed"));
+        QCOMPARE(objects[1].value("reason").toString(), QStringLiteral("not a PDF"));
+        QCOMPARE(objects[1].value("path").toString(), in() + QStringLiteral("/text.pdf"));
+        // The name exactly, line break and all.
+        QCOMPARE(objects[2].value("path").toString(), in() + QStringLiteral("/we\nird.pdf"));
+        QCOMPARE(TiffPageCount(out() + QStringLiteral("/we\nird.tif")), 1);
+    }
+
+    void shardsCoverTheListExactlyOnce_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("1 share") << 1;
+        QTest::newRow("3 shares") << 3;
+        QTest::newRow("more shares than documents") << 9;
+    }
+    void shardsCoverTheListExactlyOnce()
+    {
+        QFETCH(int, count);
+        QVERIFY(freshCase());
+        QStringList all;
+        for (int i = 1; i <= 7; ++i)
+            all.append(in() + QStringLiteral("/many/p%1.pdf").arg(i));
+        QStringList seen;
+        QList<int> sizes;
+        for (int shard = 1; shard <= count; ++shard) {
+            // Each machine may name the inputs in its own order: the shares come from the sorted list.
+            QStringList inputs = all;
+            if (shard % 2)
+                std::reverse(inputs.begin(), inputs.end());
+            const QString shardOut = out() + QStringLiteral("/%1").arg(shard);
+            QVERIFY(QDir().mkpath(shardOut));
+            const Result result = run(QStringList{"--json", "-o", shardOut, "--shard", QStringLiteral("%1/%2").arg(shard).arg(count)} + inputs);
+            QCOMPARE(result.exitCode, 0);
+            const QList<QByteArray> reported = result.out.split('\n');
+            int size = 0;
+            for (const QByteArray &line : reported) {
+                if (line.isEmpty())
+                    continue;
+                const QJsonObject object = QJsonDocument::fromJson(line).object();
+                QCOMPARE(object.value("status").toString(), QStringLiteral("converted"));
+                seen.append(object.value("path").toString());
+                ++size;
+            }
+            QCOMPARE(tiffsUnder(shardOut).size(), size);
+            sizes.append(size);
+        }
+        seen.sort();
+        all.sort();
+        QCOMPARE(seen, all);
+        QVERIFY(*std::max_element(sizes.begin(), sizes.end()) - *std::min_element(sizes.begin(), sizes.end()) <= 1);
+    }
+
+    void interruptStopsAtOnceAndLeavesNoPartialPage_data()
+    {
+        QTest::addColumn<bool>("multipage");
+        QTest::newRow("one file per page") << false;
+        QTest::newRow("multipage") << true;
+    }
+    void interruptStopsAtOnceAndLeavesNoPartialPage()
+    {
+        QFETCH(bool, multipage);
+        QVERIFY(freshCase());
+        QStringList arguments{"-j", "2", "-o", out(), in() + "/a.pdf", in() + "/slow.pdf", in() + "/b.pdf"};
+        if (multipage)
+            arguments.prepend("-m");
+        QProcess process;
+        start(process, arguments);
+        QVERIFY(process.waitForStarted());
+        // Interrupted once the first document is reported and the long one is being rendered.
+        QByteArray output;
+        const auto rendering = [&] {
+            output += process.readAllStandardOutput();
+            if (!output.contains("converted  3 pages"))
+                return false;
+            for (const QString &file : filesUnder(temp())) {
+                if (file.contains(QStringLiteral("current00002.tif")))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(rendering(), 120000);
+        QVERIFY(!renderersLeft().isEmpty());
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(30000));
+        output += process.readAllStandardOutput();
+
+        QVERIFY(process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0);
+        QCOMPARE(lines(output), QStringList{"converted  3 pages  " + in() + "/a.pdf"});
+        QVERIFY(process.readAllStandardError().contains("stopped: 1 of 3 documents converted"));
+        QTRY_COMPARE_WITH_TIMEOUT(renderersLeft(), QStringList(), 5000);
+        // Only the finished document's pages, each whole; nothing of the others, no temporary.
+        const QStringList expected = multipage ? QStringList{"a.tif"} : QStringList{"a-001.tif", "a-002.tif", "a-003.tif"};
+        QCOMPARE(filesUnder(out()), expected);
+        for (const QString &tiff : expected)
+            QCOMPARE(TiffPageCount(out() + u'/' + tiff), multipage ? 3 : 1);
+        checkNothingStaged();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
