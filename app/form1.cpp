@@ -10,16 +10,21 @@
 #include "joblistmodel.h"
 #include "joblistview.h"
 #include "qtdialogs.h"
+#include "settingsstore.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -74,6 +79,8 @@ void Form1::buildLayout()
     m_jobs = new JobListModel(this);
     m_listView = new JobListView(m_jobs, this);
     m_listView->setGeometry(twips(120, 120, 7800, 2535));
+    // The status column shows once there is something to say, when a run starts.
+    m_listView->header()->hideSection(1);
 
     auto button = [&](int n, const QString &caption, QWidget *container, QRect geometry) {
         auto *b = new QPushButton(caption, container);
@@ -109,6 +116,11 @@ void Form1::buildLayout()
     optionButton(2, QStringLiteral("Ghostscript"), m_frame1, twips(240, 300, 1455, 285))->setChecked(true);
     optionButton(1, QStringLiteral("Adobe Acrobat Pro"), m_frame1, twips(255, 650, 1950, 285));
     button(7, QStringLiteral("?"), m_frame1, twips(6900, 240, 720, 345));
+    m_dontStop = new QCheckBox(QStringLiteral("Don't stop for failures"), m_frame1);
+    m_dontStop->setObjectName(QStringLiteral("Check1"));
+    m_dontStop->setGeometry(twips(4080, 650, 3500, 285));
+    m_dontStop->setToolTip(QStringLiteral("Show failed documents in the list and one summary at the end, "
+                                          "instead of a message for each."));
 
     m_frame3 = frame(QStringLiteral("Frame3"), QStringLiteral("Output Options"), this, twips(120, 4820, 7800, 1065));
     optionButton(3, QStringLiteral("Convert each page in PDF to TIFF file"), m_frame3, twips(240, 300, 3600, 285))
@@ -141,7 +153,7 @@ void Form1::buildLayout()
     // left out, since Qt ignores them in a tab order.
     QList<QWidget *> order{m_listView,    m_frame1,      option(1),     option(2),     m_bar,
                            pushButton(1), pushButton(4), pushButton(2), pushButton(5), pushButton(6),
-                           pushButton(7), m_frame3,      option(3),     option(4),     m_frame4,
+                           pushButton(7), m_dontStop,    m_frame3,      option(3),     option(4),     m_frame4,
                            m_frame5,      m_text1,       pushButton(3), option(5),     option(6)};
     order.removeIf([](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -149,6 +161,9 @@ void Form1::buildLayout()
 
     connect(pushButton(2), &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(pushButton(7), &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    // Esc stops a run, as the button does; outside a run it does nothing.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { m_run->stop(); });
     wireFilling();
     wireChoices();
     wireList();
@@ -201,8 +216,42 @@ void Form1::setApplicationBusy(bool busy)
         QGuiApplication::restoreOverrideCursor();
 }
 
+void Form1::setConverting(bool converting)
+{
+    pushButton(2)->setText(converting ? QStringLiteral("Stop Converting") : QStringLiteral("Start Converting"));
+    if (converting)
+        showStatusColumn();
+}
+
+void Form1::setDocumentStatus(int position, const QString &status)
+{
+    m_jobs->setStatus(position, status);
+}
+
+void Form1::showStatusColumn()
+{
+    QHeaderView *header = m_listView->header();
+    if (!header->isSectionHidden(1))
+        return;
+    header->showSection(1);
+    const int statusWidth = qRound(2400 / 15.0);
+    header->resizeSection(1, statusWidth);
+    const int room = m_listView->viewport()->width() - statusWidth;
+    if (header->sectionSize(0) > room)
+        header->resizeSection(0, std::max(room, qRound(2400 / 15.0)));
+}
+
 void Form1::PushButton2_Click()
 {
+    // During a run the button reads "Stop Converting".
+    if (m_run->IsConverting()) {
+        m_run->stop();
+        return;
+    }
+    bool ok = false;
+    const int renderers = GetSetting(QStringLiteral("Renderers")).toInt(&ok);
+    m_run->setRenderers(ok && renderers > 0 ? renderers : DefaultRenderers());
+    m_run->setDontStopForFailures(m_dontStop->isChecked());
     m_run->PushButton2_Click();
 }
 

@@ -16,6 +16,7 @@ class BarWidget;
 class ConversionRun;
 class JobListModel;
 class JobListView;
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,8 @@ public:
     Pointer pointer() const override { return m_pointer; }
     void setPointer(Pointer pointer) override;
     void setApplicationBusy(bool busy) override;
+    void setConverting(bool converting) override;
+    void setDocumentStatus(int position, const QString &status) override;
 
     EngineContext &engine() { return m_context; }
     ConversionRun &run() { return *m_run; }
@@ -52,6 +55,8 @@ public:
     QLineEdit *Text1() const { return m_text1; }
     QPushButton *pushButton(int n) const { return m_buttons.at(n - 1); }
     BarWidget *ProgressBar1() const { return m_bar; }
+    // "Don't stop for failures": failures go to the list's status column and one summary.
+    QCheckBox *dontStopBox() const { return m_dontStop; }
 
     QGroupBox *frame(int n) const;
 
@@ -100,6 +105,8 @@ private:
     // Shows the pointer the rule chose; the hand is the image from HAND-M.CUR when there is one.
     void applyPointer(Pointer pointer);
     bool openUrl(const QUrl &url) const;
+    // Shows the status column beside the paths, leaving the paths what room is left.
+    void showStatusColumn();
 
     std::unique_ptr<Dialogs> m_dialogs;
     JobListModel *m_jobs = nullptr;
@@ -111,6 +118,7 @@ private:
     QGroupBox *m_frame4 = nullptr;
     QGroupBox *m_frame5 = nullptr;
     QLineEdit *m_text1 = nullptr;
+    QCheckBox *m_dontStop = nullptr;
     BarWidget *m_bar = nullptr;
     Pointer m_pointer = Pointer::Default;
     bool m_appBusy = false;

@@ -4,6 +4,7 @@
 #include "settingsstore.h"
 #include "truthtext.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -35,6 +36,8 @@ void Form1::wireChoices()
     updateTabStops();
     connect(m_text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(pushButton(3), &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(m_dontStop, &QCheckBox::clicked, this,
+            [](bool on) { saveChoice(QStringLiteral("DontStopForFailures"), on ? QStringLiteral("1") : QStringLiteral("0")); });
 }
 
 QGroupBox *Form1::frame(int n) const

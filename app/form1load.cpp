@@ -13,6 +13,7 @@
 #include "truthtext.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,11 @@ void Form1::Form_Load()
     });
     op.step(132, [&] { m_jobs->setHeader(QStringLiteral("PDF File(s)")); });
     op.step(134, [&] { m_listView->header()->resizeSection(0, qRound(7000 / 15.0)); });
+    try {
+        m_dontStop->setChecked(TextToTruth(GetSetting(QStringLiteral("DontStopForFailures"), QStringLiteral("0"))));
+    } catch (const RuntimeError &) {
+        // Unreadable: the box stays off, as it is by default.
+    }
     // The desktop is asked for first, so without one the stored text is not restored either.
     op.step(136, [&] { m_text1->setText(GetSetting(QStringLiteral("Text1"), GetDesktopFolder())); });
     for (int n = 1; n <= 6; ++n)

@@ -13,6 +13,7 @@
 #include "pathnames.h"
 #include "progressbar.h"
 #include "renderahead.h"
+#include "runtimeerror.h"
 #include "stagingarea.h"
 
 #include <QCoreApplication>
@@ -91,8 +92,14 @@ void ConversionRun::convertAll()
 
     op.step(112, [&] { view.setPointer(Pointer::Hourglass); });
     view.setConverting(true);
+    m_noStaging = false;
     op.step(118, [&] {
-        m_context.staging().privateFolder();
+        try {
+            m_context.staging().privateFolder();
+        } catch (const RuntimeError &) {
+            m_noStaging = true; // said here once; each document then fails without a report of its own
+            throw;
+        }
         if (const QString notice = m_context.staging().takeNotice(); !notice.isEmpty())
             m_context.dialogs.message(notice); // what was refused, once, with its path
         PlaceConverter(m_context, false);
@@ -202,6 +209,10 @@ void ConversionRun::convertDocument(Operation &op, int i)
             op.step(156, [&] { PDF_To_TIFF_Acrobat(m_context, path, outputName); });
         } else if (job.method == ConversionJob::Method::Ghostscript) {
             op.step(160, [&] {
+                if (m_noStaging) {
+                    m_context.failureReason = QStringLiteral("no private temporary folder");
+                    return;
+                }
                 m_context.pendingRender = ahead.get();
                 m_context.documentFolder = ahead ? ahead->folder : m_context.staging().newDocumentFolder();
                 m_context.keepPagesStaged = job.multipage;
@@ -215,8 +226,10 @@ void ConversionRun::convertDocument(Operation &op, int i)
     if (!m_context.DocumentConverted) {
         op.step(164, [&] {
             QString text = QStringLiteral("Could not create TIFF on ") + path;
-            // A limit that stopped the renderer is named: the user can tell it from a bad file.
-            if (m_context.failureReason.startsWith(QStringLiteral("stopped at")))
+            // A limit that stopped the renderer, or a missing Ghostscript, is named: the user can
+            // tell it from a bad file.
+            if (m_context.failureReason.startsWith(QStringLiteral("stopped at"))
+                || m_context.failureReason == QStringLiteral("Ghostscript was not found"))
                 text += QStringLiteral(" (") + m_context.failureReason + u')';
             m_context.dialogs.message(text);
         });

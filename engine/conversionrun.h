@@ -39,6 +39,7 @@ private:
     bool m_isConverting = false;
     int m_renderers;
     bool m_dontStop = false;
+    bool m_noStaging = false; // no private folder could be had for this run
     std::unique_ptr<RenderAhead> m_ahead;
     int m_converted = 0;
     int m_failed = 0;

@@ -1,6 +1,7 @@
 #include "renderahead.h"
 
 #include "childprocess.h"
+#include "conversionview.h"
 #include "enginecontext.h"
 #include "pathnames.h"
 #include "pdfsignature.h"
@@ -38,8 +39,11 @@ void RenderAhead::fill(int current)
         return;
     const int last = std::min<int>(current + job.renderers - 1, job.documents.size());
     for (int index = current + 1; index <= last; ++index) {
-        if (m_pending.count(index) == 0)
-            m_pending[index] = start(job.documents[index - 1]);
+        if (m_pending.count(index) != 0)
+            continue;
+        m_pending[index] = start(job.documents[index - 1]);
+        if (m_pending[index])
+            m_context.view.setDocumentStatus(index, QStringLiteral("Converting"));
     }
 }
 
@@ -73,7 +77,7 @@ std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
     } catch (const RuntimeError &) {
         return nullptr;
     }
-    pending->process = StartRendererScript(pending->folder, m_context.memoryLimit);
+    pending->process = StartRendererScript(pending->folder, m_context.memoryLimit, m_context.programFolder);
     if (!pending->process)
         return nullptr;
     return pending;

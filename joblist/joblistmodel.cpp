@@ -1,7 +1,7 @@
 #include "joblistmodel.h"
 
 JobListModel::JobListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : QAbstractTableModel(parent)
 {
 }
 
@@ -22,6 +22,7 @@ void JobListModel::append(const QStringList &paths)
     const int first = count();
     beginInsertRows({}, first, first + int(paths.size()) - 1);
     m_entries.append(paths);
+    m_statuses.resize(m_entries.size());
     endInsertRows();
 }
 
@@ -31,6 +32,7 @@ void JobListModel::removeAt(int position)
         return;
     beginRemoveRows({}, position - 1, position - 1);
     m_entries.removeAt(position - 1);
+    m_statuses.removeAt(position - 1);
     endRemoveRows();
 }
 
@@ -38,6 +40,7 @@ void JobListModel::clear()
 {
     beginResetModel();
     m_entries.clear();
+    m_statuses.clear();
     endResetModel();
 }
 
@@ -46,8 +49,9 @@ void JobListModel::swap(int first, int second)
     if (first < 1 || second < 1 || first > count() || second > count() || first == second)
         return;
     m_entries.swapItemsAt(first - 1, second - 1);
-    emit dataChanged(index(first - 1), index(first - 1));
-    emit dataChanged(index(second - 1), index(second - 1));
+    m_statuses.swapItemsAt(first - 1, second - 1);
+    emit dataChanged(index(first - 1, 0), index(first - 1, 1));
+    emit dataChanged(index(second - 1, 0), index(second - 1, 1));
 }
 
 int JobListModel::rowCount(const QModelIndex &parent) const
@@ -55,20 +59,35 @@ int JobListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : count();
 }
 
+int JobListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+void JobListModel::setStatus(int position, const QString &status)
+{
+    if (position < 1 || position > count())
+        return;
+    m_statuses[position - 1] = status;
+    emit dataChanged(index(position - 1, 1), index(position - 1, 1));
+}
+
 QVariant JobListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_entries.at(index.row());
-    return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return index.column() == 0 ? m_entries.at(index.row()) : m_statuses.at(index.row());
 }
 
 QVariant JobListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    if (section == 0)
         return m_header;
-    return {};
+    return section == 1 ? QStringLiteral("Status") : QVariant();
 }
 
 void JobListModel::setHeader(const QString &header)

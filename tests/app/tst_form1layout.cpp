@@ -60,6 +60,7 @@ private slots:
         row("Option2", "Ghostscript", "Frame1", twips(240, 300, 1455, 285));
         row("Option1", "Adobe Acrobat Pro", "Frame1", twips(255, 650, 1950, 285));
         row("PushButton7", "?", "Frame1", twips(6900, 240, 720, 345));
+        row("Check1", "Don't stop for failures", "Frame1", twips(4080, 650, 3500, 285));
         row("Frame3", "Output Options", "Form1", twips(120, 4820, 7800, 1065));
         row("Option3", "Convert each page in PDF to TIFF file", "Frame3", twips(240, 300, 3600, 285));
         row("Option4", "Convert all pages in PDF to one TIFF file (multipage TIFF)", "Frame3",
@@ -97,7 +98,7 @@ private slots:
     {
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("control");
-        for (const char *control : {"Option2", "Option1", "PushButton7"})
+        for (const char *control : {"Option2", "Option1", "PushButton7", "Check1"})
             QTest::addRow("Frame1 %s", control) << "Frame1" << control;
         for (const char *control : {"Option3", "Option4"})
             QTest::addRow("Frame3 %s", control) << "Frame3" << control;
@@ -196,8 +197,9 @@ private slots:
         // Frames and the bar take no focus; the rest follow the designed order (Tab itself skips
         // the button of a pair that is not selected, see below).
         const QStringList expected{"ListView1",   "Option1",     "Option2",     "PushButton1", "PushButton4",
-                                   "PushButton2", "PushButton5", "PushButton6", "PushButton7", "Option3",
-                                   "Option4",     "Text1",       "PushButton3", "Option5",     "Option6"};
+                                   "PushButton2", "PushButton5", "PushButton6", "PushButton7", "Check1",
+                                   "Option3",     "Option4",     "Text1",       "PushButton3", "Option5",
+                                   "Option6"};
         QStringList order;
         QWidget *w = m_window->ListView1();
         do {
@@ -217,8 +219,8 @@ private slots:
         QTest::addColumn<QStringList>("stops");
         const auto stops = [](const char *method, const char *pages, const char *save) {
             return QStringList{"ListView1",   method,        "PushButton1", "PushButton4", "PushButton2",
-                               "PushButton5", "PushButton6", "PushButton7", pages,         "Text1",
-                               "PushButton3", save,          "ListView1"};
+                               "PushButton5", "PushButton6", "PushButton7", "Check1",      pages,
+                               "Text1",       "PushButton3", save,          "ListView1"};
         };
         QTest::newRow("as designed") << QList<int>{2, 3, 5} << stops("Option2", "Option3", "Option5");
         QTest::newRow("the other buttons") << QList<int>{1, 4, 6} << stops("Option1", "Option4", "Option6");

@@ -260,7 +260,9 @@ private slots:
         for (int size : {32, 48, 128, 256})
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 
-        QCOMPARE(window.ListView1()->header()->count(), 1);
+        // The paths' column; the status column beside it stays hidden until a run starts.
+        QCOMPARE(window.ListView1()->header()->count() - window.ListView1()->header()->hiddenSectionCount(), 1);
+        QVERIFY(window.ListView1()->header()->isSectionHidden(1));
         QCOMPARE(window.jobListModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("PDF File(s)"));
         QCOMPARE(window.ListView1()->header()->sectionSize(0), 467); // 7000 twips

@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(m_window->pointer(), Pointer::Hand);
         QCOMPARE(m_window->cursor().shape(), Qt::BitmapCursor); // the image from HAND-M.CUR
 
-        hover(m_window->frame(1), QPoint(300, 60)); // the frame's own surface
+        hover(m_window->frame(1), QPoint(300, 25)); // the frame's own surface
         QCOMPARE(m_window->pointer(), Pointer::Default);
         QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
 

@@ -282,11 +282,13 @@ def run(program, scratch, processes):
     if outcome.startswith("failed"):
         fail(f"the drop was refused ({outcome})")
 
+    # Each entry's row: its path, and its status cell, empty before any run.
+    rows = [cell for path in expected for cell in (path, "")]
     deadline = time.monotonic() + 15
     names = []
     while time.monotonic() < deadline:
         names = accessibility.all_names()
-        if contains_in_order(names, expected):
+        if contains_in_order(names, rows):
             print("PASS: the list holds", expected, flush=True)
             return
         time.sleep(0.25)

@@ -152,7 +152,9 @@ private slots:
         r.view.outputFolder = freshOut(QStringLiteral("stopped"));
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, [&] {
-            if (r.view.statuses.value(2) == QStringLiteral("Converting")
+            // the first document done, the second in its renderer
+            if (r.view.statuses.value(1).startsWith(QStringLiteral("Done"))
+                && r.view.statuses.value(2) == QStringLiteral("Converting")
                 && QFile::exists(m_dir.filePath(QStringLiteral("slow.pid"))))
                 r.run.stop();
         });

@@ -1,0 +1,208 @@
+#include "barwidget.h"
+#include "enginecontext.h"
+#include "enginerun.h"
+#include "joblistmodel.h"
+#include "joblistview.h"
+#include "testpdf.h"
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// A run as the window shows it: the button that stops it, Esc, the status column, and the
+// remembered choice to go on past failures.
+class TestWindowRun : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_in;
+
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static bool processGone(const QByteArray &pid)
+    {
+        QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    }
+
+    QString pidFile() const { return m_dir.filePath(QStringLiteral("slow.pid")); }
+
+    // A window whose renderer is the shipped script, held up for half a minute by a document
+    // marked as slow; its output folder is a fresh one.
+    Form1 &window(WindowFixture &f, const QString &outName)
+    {
+        QByteArray script = contentOf(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        script.replace("\ngs ", QStringLiteral("\nif grep -q SLOW current.pdf; then echo $$ > '%1'; sleep 30; fi\ngs ")
+                                    .arg(pidFile())
+                                    .toUtf8());
+        f.writeFile(QStringLiteral("ps/pdf2tiff2.sh"), script);
+        Form1 &w = f.load();
+        QDir().mkpath(f.scratch(QStringLiteral("temp")));
+        w.engine().setTempFolder(f.scratch(QStringLiteral("temp")));
+        const QString out = f.scratch(outName);
+        QDir().mkpath(out);
+        w.Text1()->setText(out);
+        return w;
+    }
+
+    // Presses "Start Converting" and, each time the run lets the window answer, asks `whenBusy`.
+    static void runWatching(Form1 &w, const std::function<void()> &whenBusy)
+    {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, whenBusy);
+        watch.start(50);
+        w.pushButton(2)->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_in = m_dir.filePath(QStringLiteral("in"));
+        QVERIFY(QDir().mkpath(m_in));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/a.pdf"), 2));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/b.pdf"), 1));
+        QVERIFY(WriteBytes(m_in + QStringLiteral("/slow.pdf"), contentOf(m_in + QStringLiteral("/b.pdf")) + "%SLOW\n"));
+        QVERIFY(WriteBytes(m_in + QStringLiteral("/text.pdf"), "only text\n"));
+    }
+
+    void stopEndsTheRunAndKeepsWhatWasFinished_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("the button") << false;
+        QTest::newRow("Esc") << true;
+    }
+
+    void stopEndsTheRunAndKeepsWhatWasFinished()
+    {
+        QFETCH(bool, escape);
+        QFile::remove(pidFile());
+        WindowFixture f;
+        Form1 &w = window(f, QStringLiteral("out"));
+        f.shown();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.jobListModel()->append({m_in + QStringLiteral("/a.pdf"), m_in + QStringLiteral("/slow.pdf"),
+                                  m_in + QStringLiteral("/b.pdf")});
+
+        QString captionDuringRun;
+        QString statusDuringRun;
+        bool statusShown = false;
+        QElapsedTimer clock;
+        clock.start();
+        runWatching(w, [&] {
+            // the first document done, the second in its renderer
+            if (!captionDuringRun.isEmpty() || !QFile::exists(pidFile())
+                || !w.jobListModel()->status(1).startsWith(QStringLiteral("Done")))
+                return;
+            captionDuringRun = w.pushButton(2)->text();
+            statusDuringRun = w.jobListModel()->status(2);
+            statusShown = !w.ListView1()->header()->isSectionHidden(1);
+            if (escape)
+                QTest::keyClick(w.ListView1(), Qt::Key_Escape);
+            else
+                w.pushButton(2)->click();
+        });
+
+        QVERIFY2(clock.elapsed() < 20000, "the run waited for the renderer instead of ending it");
+        QCOMPARE(captionDuringRun, QStringLiteral("Stop Converting"));
+        QCOMPARE(statusDuringRun, QStringLiteral("Converting"));
+        QVERIFY(statusShown);
+        QCOMPARE(f.dialogs->shown,
+                 QStringList{QStringLiteral("Stopped. 1 of 3 documents were converted; the rest were not.")});
+        QCOMPARE(FilesIn(f.scratch(QStringLiteral("out"))), QStringList({"a-001.tif", "a-002.tif"}));
+        QCOMPARE(w.jobListModel()->status(1), QStringLiteral("Done, 2 pages"));
+        QCOMPARE(w.jobListModel()->status(2), QStringLiteral("Stopped"));
+        QCOMPARE(w.jobListModel()->status(3), QStringLiteral("Stopped"));
+        QCOMPARE(w.pushButton(2)->text(), QStringLiteral("Start Converting"));
+        const QByteArray renderer = contentOf(pidFile()).trimmed();
+        QVERIFY(!renderer.isEmpty());
+        QTRY_VERIFY(processGone(renderer));
+    }
+
+    void escapeOutsideARunDoesNothing()
+    {
+        WindowFixture f;
+        Form1 &w = window(f, QStringLiteral("idle"));
+        f.shown();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(w.ListView1(), Qt::Key_Escape);
+        QVERIFY(f.dialogs->shown.isEmpty());
+        QCOMPARE(w.pushButton(2)->text(), QStringLiteral("Start Converting"));
+    }
+
+    // Off by default: a box for each failure, as always. On: the failure is told in the list and
+    // in one summary. The choice is remembered for the next start.
+    void failuresStopTheRunUnlessTheUserSaysOtherwise_data()
+    {
+        QTest::addColumn<bool>("dontStop");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("off, as by default")
+            << false << QStringList{QStringLiteral("Could not create TIFF on %1/text.pdf"), QStringLiteral("Done.")};
+        QTest::newRow("on") << true << QStringList{QStringLiteral("Done. 1 converted, 1 failed: see the list")};
+    }
+
+    void failuresStopTheRunUnlessTheUserSaysOtherwise()
+    {
+        QFETCH(bool, dontStop);
+        QFETCH(QStringList, shown);
+        WindowFixture f;
+        {
+            Form1 &first = window(f, QStringLiteral("first"));
+            QVERIFY(!first.dontStopBox()->isChecked());
+            if (dontStop)
+                first.dontStopBox()->click();
+        }
+        QCOMPARE(f.stored(QStringLiteral("DontStopForFailures")), dontStop ? QStringLiteral("1") : QStringLiteral("<absent>"));
+
+        Form1 &w = window(f, QStringLiteral("failures"));
+        QCOMPARE(w.dontStopBox()->isChecked(), dontStop);
+        w.jobListModel()->append({m_in + QStringLiteral("/b.pdf"), m_in + QStringLiteral("/text.pdf")});
+        w.pushButton(2)->click();
+
+        for (QString &text : shown)
+            text.replace(QStringLiteral("%1"), m_in);
+        QCOMPARE(f.dialogs->shown, shown);
+        QCOMPARE(w.jobListModel()->status(1), QStringLiteral("Done, 1 page"));
+        QCOMPARE(w.jobListModel()->status(2), QStringLiteral("Failed: not a PDF"));
+        QCOMPARE(FilesIn(f.scratch(QStringLiteral("failures"))), QStringList{"b-001.tif"});
+    }
+
+    // A status moves with its entry when the user reorders or removes entries after a run.
+    void statusesMoveWithTheirEntries()
+    {
+        JobListModel jobs;
+        jobs.append({"a", "b", "c"});
+        jobs.setStatus(1, QStringLiteral("Done, 1 page"));
+        jobs.setStatus(3, QStringLiteral("Failed: not a PDF"));
+        jobs.swap(1, 3);
+        QCOMPARE(jobs.status(1), QStringLiteral("Failed: not a PDF"));
+        QCOMPARE(jobs.status(3), QStringLiteral("Done, 1 page"));
+        jobs.removeAt(1);
+        QCOMPARE(jobs.entries(), QStringList({"b", "a"}));
+        QCOMPARE(jobs.status(1), QString());
+        QCOMPARE(jobs.status(2), QStringLiteral("Done, 1 page"));
+        QCOMPARE(jobs.data(jobs.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("Done, 1 page"));
+        jobs.append(QStringList{"d"});
+        QCOMPARE(jobs.status(3), QString());
+    }
+};
+
+QTEST_MAIN(TestWindowRun)
+#include "tst_windowrun.moc"
