@@ -58,7 +58,7 @@ const char *const ExitStatus =
 const char *const Example =
     "quorvane-convert --output out scans/\n"
     "find /srv/mail -name '*.pdf' -print0 | quorvane-convert -0 --beside-source --multipage -\n"
-    "parallel -S host1,host2 quorvane-convert --shard {}/2 --output /nfs/out /nfs/in ::: 1 2";
+    "parallel -j1 -S host1,host2 quorvane-convert --shard {}/2 --output /nfs/out /nfs/in ::: 1 2";
 
 QString text(const char *s)
 {
