@@ -22,6 +22,7 @@ struct Options
     int shardCount = 0;
     bool json = false;
     bool quiet = false;
+    // --profile and --resolution come with image profiles, once the job carries them.
 };
 
 // The options, or the reason they make no sense (a usage error).

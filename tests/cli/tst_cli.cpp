@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -251,6 +252,27 @@ private slots:
             QVERIFY(!ReadTiffPage(m_root + u'/' + tiff).size.isEmpty());
         checkSettingsUntouched();
         checkNothingStaged();
+    }
+
+    void progressOnlyOnATerminal()
+    {
+        // Standard error a terminal (a pseudo-terminal that `script` keeps): the bar is drawn
+        // there and cleared before each line. The table above checks that a pipe gets none.
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("no script(1) to give the program a terminal");
+        QVERIFY(freshCase());
+        QProcess process;
+        const QString command = QStringLiteral("'%1' -o '%2' '%3/a.pdf' '%3/b.pdf'").arg(QStringLiteral(QUORVANE_CONVERT), out(), in());
+        process.setProgram(script);
+        process.setArguments({QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+        process.setProcessEnvironment(environment());
+        process.start();
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray shown = process.readAllStandardOutput();
+        QVERIFY2(shown.contains("] 0/2  a.pdf") && shown.contains("] 1/2  b.pdf"), shown.constData());
+        QVERIFY(shown.contains("\r\033[Kconverted  3 pages  " + in().toUtf8() + "/a.pdf"));
     }
 
     void usageErrorsConvertNothing_data()
