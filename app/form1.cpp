@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,6 +129,20 @@ void Form1::buildLayout()
         ->setChecked(true);
     optionButton(4, QStringLiteral("Convert all pages in PDF to one TIFF file (multipage TIFF)"), m_frame3,
                  twips(240, 650, 5295, 285));
+    m_profile = new QComboBox(m_frame3);
+    m_profile->setObjectName(QStringLiteral("Combo1"));
+    m_profile->setGeometry(twips(4080, 250, 2100, 345));
+    for (ImageProfile::Kind kind : ImageProfile::kinds())
+        m_profile->addItem(ImageProfile::title(kind), int(kind));
+    m_profile->setToolTip(QStringLiteral("Colour: as always. Greyscale: for OCR and text archives. Black and white: "
+                                         "Group 4, for document management and printing; \"photos\" dithers them. "
+                                         "Fax: Group 3, 204x196 dpi. Screen: 150 dpi."));
+    m_resolution = new QSpinBox(m_frame3);
+    m_resolution->setObjectName(QStringLiteral("Spin1"));
+    m_resolution->setGeometry(twips(6270, 250, 1380, 345));
+    m_resolution->setRange(ImageProfile::MinResolution, ImageProfile::MaxResolution);
+    m_resolution->setSuffix(QStringLiteral(" dpi"));
+    m_resolution->setValue(ImageProfile::ownResolution(ImageProfile::Kind::Colour));
 
     m_frame4 = frame(QStringLiteral("Frame4"), QStringLiteral("Save Option"), this, twips(120, 5940, 7800, 1815));
     optionButton(5, QStringLiteral("Save results to this folder:"), m_frame4, twips(240, 300, 3615, 255))
@@ -148,13 +164,16 @@ void Form1::buildLayout()
     pushButton(3)->setAccessibleName(QStringLiteral("Browse for the output folder"));
     pushButton(7)->setAccessibleName(QStringLiteral("About the Adobe Acrobat Pro method"));
     m_bar->setAccessibleName(QStringLiteral("Conversion progress"));
+    m_profile->setAccessibleName(QStringLiteral("Image profile"));
+    m_resolution->setAccessibleName(QStringLiteral("Resolution in dots per inch"));
 
     // Keyboard focus follows the designed tab order; frames and the bar take no focus and are
     // left out, since Qt ignores them in a tab order.
     QList<QWidget *> order{m_listView,    m_frame1,      option(1),     option(2),     m_bar,
                            pushButton(1), pushButton(4), pushButton(2), pushButton(5), pushButton(6),
-                           pushButton(7), m_dontStop,    m_frame3,      option(3),     option(4),     m_frame4,
-                           m_frame5,      m_text1,       pushButton(3), option(5),     option(6)};
+                           pushButton(7), m_dontStop,    m_frame3,      option(3),     option(4),
+                           m_profile,     m_resolution,  m_frame4,      m_frame5,      m_text1,
+                           pushButton(3), option(5),     option(6)};
     order.removeIf([](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -177,6 +196,15 @@ bool Form1::isOptionSelected(int option) const
 QString Form1::outputFolderText() const
 {
     return m_text1->text();
+}
+
+ImageProfile Form1::imageProfile() const
+{
+    ImageProfile profile;
+    profile.kind = ImageProfile::Kind(m_profile->currentData().toInt());
+    if (ImageProfile::takesResolution(profile.kind))
+        profile.resolution = m_resolution->value();
+    return profile;
 }
 
 JobEntries &Form1::jobList()

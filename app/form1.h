@@ -17,6 +17,8 @@ class ConversionRun;
 class JobListModel;
 class JobListView;
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +40,7 @@ public:
     // ConversionView
     bool isOptionSelected(int option) const override;
     QString outputFolderText() const override;
+    ImageProfile imageProfile() const override;
     JobEntries &jobList() override;
     ProgressBar &progressBar() override;
     Pointer pointer() const override { return m_pointer; }
@@ -57,6 +60,9 @@ public:
     BarWidget *ProgressBar1() const { return m_bar; }
     // "Don't stop for failures": failures go to the list's status column and one summary.
     QCheckBox *dontStopBox() const { return m_dontStop; }
+    // The image profile and, for the profiles that take one, the resolution.
+    QComboBox *profileBox() const { return m_profile; }
+    QSpinBox *resolutionBox() const { return m_resolution; }
 
     QGroupBox *frame(int n) const;
 
@@ -105,6 +111,10 @@ private:
     // Shows the pointer the rule chose; the hand is the image from HAND-M.CUR when there is one.
     void applyPointer(Pointer pointer);
     bool openUrl(const QUrl &url) const;
+    // Shows the profile's resolution, which the user may change only where the profile takes one.
+    void updateResolutionBox();
+    // Restores the profile and resolution from the store; anything unreadable leaves the default.
+    void restoreProfile();
     // Shows the status column beside the paths, leaving the paths what room is left.
     void showStatusColumn();
 
@@ -119,6 +129,9 @@ private:
     QGroupBox *m_frame5 = nullptr;
     QLineEdit *m_text1 = nullptr;
     QCheckBox *m_dontStop = nullptr;
+    QComboBox *m_profile = nullptr;
+    QSpinBox *m_resolution = nullptr;
+    int m_chosenResolution = 300; // the user's, kept while a profile of fixed resolution is chosen
     BarWidget *m_bar = nullptr;
     Pointer m_pointer = Pointer::Default;
     bool m_appBusy = false;

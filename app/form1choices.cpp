@@ -5,11 +5,16 @@
 #include "truthtext.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +41,16 @@ void Form1::wireChoices()
     updateTabStops();
     connect(m_text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(pushButton(3), &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(m_profile, &QComboBox::currentIndexChanged, this, [this] {
+        updateResolutionBox();
+        saveChoice(QStringLiteral("Profile"), ImageProfile::key(imageProfile().kind));
+    });
+    connect(m_resolution, &QSpinBox::valueChanged, this, [this](int value) {
+        if (!ImageProfile::takesResolution(imageProfile().kind))
+            return; // showing a fixed profile's own
+        m_chosenResolution = value;
+        saveChoice(QStringLiteral("Resolution"), QString::number(value));
+    });
     connect(m_dontStop, &QCheckBox::clicked, this,
             [](bool on) { saveChoice(QStringLiteral("DontStopForFailures"), on ? QStringLiteral("1") : QStringLiteral("0")); });
 }
@@ -119,4 +134,25 @@ void Form1::PushButton3_Click()
         op.step(106, [&] { m_text1->setText(folder + QDir::separator()); });
     else
         op.step(108, [&] { m_text1->setText(folder); }); // a root such as / or C:\ as it came
+}
+
+void Form1::updateResolutionBox()
+{
+    const ImageProfile::Kind kind = imageProfile().kind;
+    const bool own = ImageProfile::takesResolution(kind);
+    const QSignalBlocker quiet(m_resolution);
+    m_resolution->setValue(own ? m_chosenResolution : ImageProfile::ownResolution(kind));
+    m_resolution->setEnabled(own);
+}
+
+void Form1::restoreProfile()
+{
+    bool ok = false;
+    const int stored = GetSetting(QStringLiteral("Resolution")).toInt(&ok);
+    if (ok && stored >= ImageProfile::MinResolution && stored <= ImageProfile::MaxResolution)
+        m_chosenResolution = stored;
+    const std::optional<ImageProfile::Kind> kind = ImageProfile::kindOfKey(GetSetting(QStringLiteral("Profile")));
+    const QSignalBlocker quiet(m_profile);
+    m_profile->setCurrentIndex(std::max(0, m_profile->findData(int(kind.value_or(ImageProfile::Kind::Colour)))));
+    updateResolutionBox();
 }

@@ -64,6 +64,7 @@ void Form1::Form_Load()
     });
     op.step(132, [&] { m_jobs->setHeader(QStringLiteral("PDF File(s)")); });
     op.step(134, [&] { m_listView->header()->resizeSection(0, qRound(7000 / 15.0)); });
+    restoreProfile();
     try {
         m_dontStop->setChecked(TextToTruth(GetSetting(QStringLiteral("DontStopForFailures"), QStringLiteral("0"))));
     } catch (const RuntimeError &) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imageprofile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,8 @@ struct ConversionJob
     bool multipage = false;
     Destination destination = Destination::Folder;
     QString outputFolder; // for Destination::Folder
+    // The kind of image each page becomes (Ghostscript only; Acrobat keeps its own settings).
+    ImageProfile profile;
     // Documents rendered at once (each in its own staging folder); 1 renders strictly in turn.
     int renderers = 1;
     // Failures go to the list and one summary at the end instead of a box each.

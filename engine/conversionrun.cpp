@@ -116,6 +116,7 @@ void ConversionRun::convertAll()
         job.multipage = view.isOptionSelected(4);
         job.destination = destinationOf(view);
         job.outputFolder = view.outputFolderText();
+        job.profile = view.imageProfile();
         job.renderers = std::max(1, m_renderers);
         job.dontStopForFailures = m_dontStop;
         m_context.job = job;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imageprofile.h"
 #include "windowpointer.h"
 
 #include <QString>
@@ -15,6 +16,8 @@ public:
     // Option5 output folder, Option6 beside the source.
     virtual bool isOptionSelected(int option) const = 0;
     virtual QString outputFolderText() const = 0;
+    // The image profile chosen; today's colour pages unless the view offers a choice.
+    virtual ImageProfile imageProfile() const { return {}; }
 
     virtual JobEntries &jobList() = 0;
     virtual ProgressBar &progressBar() = 0;

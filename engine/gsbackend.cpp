@@ -106,7 +106,8 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
             RendererOutcome outcome;
             op.step(118, [&] {
                 outcome = ahead ? FinishRendererScript(ahead->process.get(), staging)
-                                : RunRendererScript(staging, context.memoryLimit);
+                                : RunRendererScript(staging, context.memoryLimit, context.programFolder,
+                                                    context.job.profile.scriptArguments());
             });
             op.step(120, [&] { view.setApplicationBusy(true); });
             // The script has ended. A staged copy still there means it could not render every

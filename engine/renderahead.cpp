@@ -77,7 +77,8 @@ std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
     } catch (const RuntimeError &) {
         return nullptr;
     }
-    pending->process = StartRendererScript(pending->folder, m_context.memoryLimit, m_context.programFolder);
+    pending->process = StartRendererScript(pending->folder, m_context.memoryLimit, m_context.programFolder,
+                                           m_context.job.profile.scriptArguments());
     if (!pending->process)
         return nullptr;
     return pending;

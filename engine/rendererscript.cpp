@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 
 #ifdef Q_OS_WIN
+#include <QDir>
+
 #include <windows.h>
 #endif
 
@@ -34,7 +36,8 @@ QString RendererScriptName()
 #endif
 }
 
-std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit)
+std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit,
+                                                  const QString &programFolder, const QStringList &arguments)
 {
     const QString script = JoinPath(documentFolder, RendererScriptName());
     const QString tmp = JoinPath(documentFolder, QStringLiteral("tmp"));
@@ -43,15 +46,23 @@ std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder,
     // as its own syntax. The system's cmd, without AutoRun commands.
     Q_UNUSED(script);
     auto process = std::make_unique<ChildProcess>(SystemCommandInterpreter(),
-                                                  QStringList{QStringLiteral("/d"), QStringLiteral("/c"), RendererScriptName()},
+                                                  QStringList{QStringLiteral("/d"), QStringLiteral("/c"), RendererScriptName()} + arguments,
                                                   documentFolder, 0);
 #else
     // An absolute path: never read as an option of the shell.
-    auto process = std::make_unique<ChildProcess>(QStringLiteral("/bin/sh"), QStringList{script}, documentFolder, 0);
+    auto process = std::make_unique<ChildProcess>(QStringLiteral("/bin/sh"), QStringList{script} + arguments,
+                                                  documentFolder, 0);
 #endif
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"TMPDIR", "TEMP", "TMP"})
         environment.insert(QLatin1String(name), tmp);
+#ifdef Q_OS_WIN
+    // The program's own ps\ folder, where the script looks for a Ghostscript shipped with it.
+    environment.insert(QStringLiteral("QUORVANE_PS"),
+                       QDir::toNativeSeparators(JoinPath(programFolder, QStringLiteral("ps"))));
+#else
+    Q_UNUSED(programFolder);
+#endif
     process->setEnvironment(environment);
     process->setMemoryLimit(memoryLimit);
     process->setErrorLog(JoinPath(documentFolder, LogName));
@@ -78,9 +89,10 @@ RendererOutcome FinishRendererScript(ChildProcess *process, const QString &docum
     return outcome;
 }
 
-RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit)
+RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
+                                  const QStringList &arguments)
 {
-    const std::unique_ptr<ChildProcess> process = StartRendererScript(documentFolder, memoryLimit);
+    const std::unique_ptr<ChildProcess> process = StartRendererScript(documentFolder, memoryLimit, programFolder, arguments);
     return FinishRendererScript(process.get(), documentFolder);
 }
 
@@ -94,6 +106,9 @@ QString RendererFailureReason(const RendererOutcome &outcome, qint64 memoryLimit
         && (mentions("VMerror") || mentions("out of memory") || mentions("Cannot allocate")
             || mentions("failed to map segment") || mentions("memory exhausted") || mentions("std::bad_alloc")))
         return QStringLiteral("stopped at the memory limit of %1 MB").arg(memoryLimit >> 20);
+    // The script's own word when it finds no Ghostscript to run.
+    if (mentions("Ghostscript was not found"))
+        return QStringLiteral("Ghostscript was not found");
     if (mentions("password"))
         return QStringLiteral("password-protected PDF");
     return QStringLiteral("damaged PDF");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,13 +22,18 @@ QString RendererScriptName();
 // Runs the rendering script in the document's staging folder, hidden, and waits for it while the
 // window stays responsive. The script and everything it starts get the folder's "tmp" as their
 // only temporary folder, at most `memoryLimit` bytes of address space (0: no cap), and end with
-// the script.
-RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit);
+// the script. On Windows the script also learns the program folder's ps\, where a Ghostscript
+// shipped with the program lies.
+// `arguments` name the image wanted (see ImageProfile::scriptArguments); none gives the script's own.
+RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
+                                  const QStringList &arguments = {});
 
 // The same in two halves: start it, and later wait for it (at once, if it has ended already).
-std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit);
+std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit,
+                                                  const QString &programFolder, const QStringList &arguments = {});
 RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder);
 
 // Why a document failed, in a few words the user understands, from what the renderer said:
-// "password-protected PDF", "damaged PDF", or the memory limit that stopped it.
+// "password-protected PDF", "damaged PDF", "Ghostscript was not found", or the memory limit that
+// stopped it.
 QString RendererFailureReason(const RendererOutcome &outcome, qint64 memoryLimit);

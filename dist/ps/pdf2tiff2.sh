@@ -4,10 +4,35 @@
 # strip makes files twice the size). current.pdf goes only once every page is
 # complete. When Ghostscript fails, the pages it wrote go and current.pdf stays, so that a broken
 # document is reported rather than passed off as converted.
+#
+# The program names the image it wants as three arguments: DEVICE RESOLUTION COMPRESSION, e.g.
+#   tiffgray 300 lzw      8-bit grey          tiffg4 300 g4       black and white, by a threshold
+#   tiffg3 204x196 g3     fax                 tiffscaled 300 g4   black and white, dithered
+# Without arguments it makes 24-bit colour at 300 dpi, LZW, as it always has.
 case "$0" in */*) cd "${0%/*}" || exit 1 ;; esac
 
-gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r300 -sDEVICE=tiff24nc -sCompression=lzw -dMaxStripSize=1000000 \
-   -sOutputFile=current%05d.tif current.pdf &
+device="${1:-tiff24nc}"
+resolution="${2:-300}"
+compression="${3:-lzw}"
+case "$device" in tiff24nc | tiffgray | tiffg3 | tiffg4 | tiffscaled) ;; *) device="" ;; esac
+case "$resolution" in "" | *[!0-9x]* | x* | *x | *x*x*) resolution="" ;; esac
+case "$compression" in lzw | g3 | g4) ;; *) compression="" ;; esac
+if [ -z "$device" ] || [ -z "$resolution" ] || [ -z "$compression" ]; then
+    echo "pdf2tiff2.sh: unknown image settings: $*" >&2
+    exit 2
+fi
+
+# Black and white by a threshold: grey text and fills turn solid black or white instead of a
+# pattern of dots (every pixel is held against the same level).
+case "$device" in
+tiffg3 | tiffg4)
+    set -- -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice" -f
+    ;;
+*) set -- ;;
+esac
+
+gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r"$resolution" -sDEVICE="$device" -sCompression="$compression" \
+   -dMaxStripSize=1000000 -sOutputFile=current%05d.tif "$@" current.pdf &
 renderer=$!
 # Should this script be ended, Ghostscript ends with it and writes no further page.
 trap 'kill -KILL "$renderer" 2>/dev/null; exit 143' HUP INT TERM

@@ -65,6 +65,8 @@ private slots:
         row("Option3", "Convert each page in PDF to TIFF file", "Frame3", twips(240, 300, 3600, 285));
         row("Option4", "Convert all pages in PDF to one TIFF file (multipage TIFF)", "Frame3",
             twips(240, 650, 5295, 285));
+        row("Combo1", "", "Frame3", twips(4080, 250, 2100, 345));
+        row("Spin1", "", "Frame3", twips(6270, 250, 1380, 345));
         row("Frame4", "Save Option", "Form1", twips(120, 5940, 7800, 1815));
         row("Option5", "Save results to this folder:", "Frame4", twips(240, 300, 3615, 255));
         row("Frame5", "", "Frame4", twips(480, 510, 6840, 810));
@@ -100,7 +102,7 @@ private slots:
         QTest::addColumn<QString>("control");
         for (const char *control : {"Option2", "Option1", "PushButton7", "Check1"})
             QTest::addRow("Frame1 %s", control) << "Frame1" << control;
-        for (const char *control : {"Option3", "Option4"})
+        for (const char *control : {"Option3", "Option4", "Combo1", "Spin1"})
             QTest::addRow("Frame3 %s", control) << "Frame3" << control;
         for (const char *control : {"Option5", "Frame5", "Option6"})
             QTest::addRow("Frame4 %s", control) << "Frame4" << control;
@@ -198,8 +200,8 @@ private slots:
         // the button of a pair that is not selected, see below).
         const QStringList expected{"ListView1",   "Option1",     "Option2",     "PushButton1", "PushButton4",
                                    "PushButton2", "PushButton5", "PushButton6", "PushButton7", "Check1",
-                                   "Option3",     "Option4",     "Text1",       "PushButton3", "Option5",
-                                   "Option6"};
+                                   "Option3",     "Option4",     "Combo1",      "Spin1",       "Text1",
+                                   "PushButton3", "Option5",     "Option6"};
         QStringList order;
         QWidget *w = m_window->ListView1();
         do {
@@ -208,6 +210,7 @@ private slots:
             w = w->nextInFocusChain();
         } while (w != m_window->ListView1() && order.size() < 40);
         order.removeAll(QString()); // the list's own parts
+        order.removeAll(QStringLiteral("qt_spinbox_lineedit")); // the resolution box's own editor
         QCOMPARE(order, expected);
     }
 
@@ -220,7 +223,8 @@ private slots:
         const auto stops = [](const char *method, const char *pages, const char *save) {
             return QStringList{"ListView1",   method,        "PushButton1", "PushButton4", "PushButton2",
                                "PushButton5", "PushButton6", "PushButton7", "Check1",      pages,
-                               "Text1",       "PushButton3", save,          "ListView1"};
+                               "Combo1",      "Spin1",       "Text1",       "PushButton3", save,
+                               "ListView1"};
         };
         QTest::newRow("as designed") << QList<int>{2, 3, 5} << stops("Option2", "Option3", "Option5");
         QTest::newRow("the other buttons") << QList<int>{1, 4, 6} << stops("Option1", "Option4", "Option6");

@@ -4,17 +4,22 @@
 #include "joblistmodel.h"
 #include "joblistview.h"
 #include "testpdf.h"
+#include "tifftools.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+using QStringMap = QMap<QString, QString>;
 
 // A run as the window shows it: the button that stops it, Esc, the status column, and the
 // remembered choice to go on past failures.
@@ -182,6 +187,74 @@ private slots:
         QCOMPARE(w.jobListModel()->status(1), QStringLiteral("Done, 1 page"));
         QCOMPARE(w.jobListModel()->status(2), QStringLiteral("Failed: not a PDF"));
         QCOMPARE(FilesIn(f.scratch(QStringLiteral("failures"))), QStringList{"b-001.tif"});
+    }
+
+    // The profile and resolution come back as they were stored; what cannot be read gives
+    // today's colour pages at 300 dpi.
+    void profileIsRestored_data()
+    {
+        QTest::addColumn<QMap<QString, QString>>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("dpiEditable");
+        QTest::addColumn<QStringList>("scriptArguments");
+        QTest::newRow("nothing stored") << QMap<QString, QString>{} << "Colour" << 300 << true << QStringList{};
+        QTest::newRow("greyscale at 200") << QMap<QString, QString>{{"Profile", "greyscale"}, {"Resolution", "200"}}
+                                          << "Greyscale" << 200 << true << QStringList{"tiffgray", "200", "lzw"};
+        QTest::newRow("fax keeps its own") << QMap<QString, QString>{{"Profile", "fax"}, {"Resolution", "200"}} << "Fax"
+                                           << 204 << false << QStringList{"tiffg3", "204x196", "g3"};
+        QTest::newRow("unreadable") << QMap<QString, QString>{{"Profile", "sepia"}, {"Resolution", "5000"}} << "Colour"
+                                    << 300 << true << QStringList{};
+        QTest::newRow("resolution not a number")
+            << QMap<QString, QString>{{"Profile", "black-and-white"}, {"Resolution", "high"}} << "Black and white" << 300
+            << true << QStringList{"tiffg4", "300", "g4"};
+    }
+
+    void profileIsRestored()
+    {
+        QFETCH(QStringMap, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, dpi);
+        QFETCH(bool, dpiEditable);
+        QFETCH(QStringList, scriptArguments);
+        WindowFixture f;
+        f.store(stored);
+        Form1 &w = f.load();
+        QCOMPARE(w.profileBox()->currentText(), shown);
+        QCOMPARE(w.resolutionBox()->value(), dpi);
+        QCOMPARE(w.resolutionBox()->isEnabled(), dpiEditable);
+        QCOMPARE(w.imageProfile().scriptArguments(), scriptArguments);
+    }
+
+    // A choice is stored when it is made; a profile of fixed resolution shows its own without
+    // forgetting the user's, and the run takes the profile shown.
+    void profileIsRememberedAndUsed()
+    {
+        WindowFixture f;
+        {
+            Form1 &w = window(f, QStringLiteral("unused"));
+            w.profileBox()->setCurrentText(QStringLiteral("Greyscale"));
+            w.resolutionBox()->setValue(150);
+            QCOMPARE(f.stored(QStringLiteral("Profile")), QStringLiteral("greyscale"));
+            QCOMPARE(f.stored(QStringLiteral("Resolution")), QStringLiteral("150"));
+            w.profileBox()->setCurrentText(QStringLiteral("Screen"));
+            QCOMPARE(w.resolutionBox()->value(), 150); // the screen's own, as it happens
+            w.profileBox()->setCurrentText(QStringLiteral("Fax"));
+            QCOMPARE(w.resolutionBox()->value(), 204);
+            QCOMPARE(f.stored(QStringLiteral("Resolution")), QStringLiteral("150"));
+            w.profileBox()->setCurrentText(QStringLiteral("Greyscale"));
+            QCOMPARE(w.resolutionBox()->value(), 150);
+        }
+        Form1 &w = window(f, QStringLiteral("grey"));
+        QCOMPARE(w.profileBox()->currentText(), QStringLiteral("Greyscale"));
+        QCOMPARE(w.resolutionBox()->value(), 150);
+        w.jobListModel()->append(QStringList{m_in + QStringLiteral("/b.pdf")});
+        w.pushButton(2)->click();
+        QCOMPARE(f.dialogs->shown, QStringList{QStringLiteral("Done.")});
+        const TiffPage page = ReadTiffPage(f.scratch(QStringLiteral("grey/b-001.tif")));
+        QCOMPARE(page.samplesPerPixel, 1);
+        QCOMPARE(page.bitsPerSample, 8);
+        QCOMPARE(page.xResolution, 150.0f);
     }
 
     // A status moves with its entry when the user reorders or removes entries after a run.

@@ -50,6 +50,7 @@ class FakeView : public ConversionView
 public:
     bool isOptionSelected(int option) const override { return options.at(option - 1); }
     QString outputFolderText() const override { return outputFolder; }
+    ImageProfile imageProfile() const override { return profile; }
     JobEntries &jobList() override { return jobs; }
     ProgressBar &progressBar() override { return bar; }
     Pointer pointer() const override { return m_pointer; }
@@ -71,6 +72,7 @@ public:
 
     std::array<bool, 6> options{false, true, true, false, true, false};
     QString outputFolder;
+    ImageProfile profile;
     FakeJobList jobs;
     FakeBar bar;
     QList<Pointer> pointers;

@@ -10,7 +10,12 @@
 static TIFF *openTiff(const QString &path)
 {
     TIFFSetWarningHandler(nullptr);
+#ifdef Q_OS_WIN
+    // Any name, not only those of the ANSI code page.
+    return TIFFOpenW(reinterpret_cast<const wchar_t *>(path.utf16()), "r");
+#else
     return TIFFOpen(QFile::encodeName(path).constData(), "r");
+#endif
 }
 
 int TiffPageCount(const QString &path)
@@ -37,6 +42,18 @@ TiffPage ReadTiffPage(const QString &path, int index)
         TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
         TIFFGetField(tif, TIFFTAG_XRESOLUTION, &page.xResolution);
+        TIFFGetField(tif, TIFFTAG_YRESOLUTION, &page.yResolution);
+        uint16_t value = 0;
+        if (TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &value))
+            page.resolutionUnit = value;
+        if (TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &value))
+            page.bitsPerSample = value;
+        if (TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &value))
+            page.samplesPerPixel = value;
+        if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &value))
+            page.photometric = value;
+        if (TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &value))
+            page.compression = value;
         std::vector<uint32_t> raster(size_t(width) * height);
         if (width && height && TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
             page.size = QSize(int(width), int(height));
@@ -48,10 +65,31 @@ TiffPage ReadTiffPage(const QString &path, int index)
     return page;
 }
 
+QList<quint32> ReadTiffPixels(const QString &path, int index, const QRect &area)
+{
+    QList<quint32> pixels;
+    TIFF *tif = openTiff(path);
+    if (!tif)
+        return pixels;
+    uint32_t width = 0, height = 0;
+    if (TIFFSetDirectory(tif, static_cast<tdir_t>(index)) && TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width)
+        && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) && QRect(0, 0, int(width), int(height)).contains(area)) {
+        std::vector<uint32_t> raster(size_t(width) * height);
+        if (TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x)
+                    pixels.append(raster[size_t(y) * width + size_t(x)]);
+            }
+        }
+    }
+    TIFFClose(tif);
+    return pixels;
+}
+
 QByteArray TiffContentDigest(const QString &path)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    TIFF *tif = openTiff(path);
     if (!tif)
         return {};
     do {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What kind of image each page becomes: its pixels, compression and resolution. The first kind
+// is what the program has always made and what a user who never chooses gets.
+struct ImageProfile
+{
+    enum class Kind { Colour, Greyscale, BlackAndWhite, Dithered, Fax, Screen };
+
+    Kind kind = Kind::Colour;
+    // Dots per inch for the kinds that take one (see takesResolution); 0 means the kind's own.
+    int resolution = 0;
+
+    static constexpr int MinResolution = 72;
+    static constexpr int MaxResolution = 1200;
+
+    static QList<Kind> kinds();
+    // What the user reads in the choice, and the text the choice is stored as.
+    static QString title(Kind kind);
+    static QString key(Kind kind);
+    static std::optional<Kind> kindOfKey(const QString &key);
+    // Colour, greyscale and both black and white kinds take a resolution of the user's own;
+    // fax and screen have theirs fixed.
+    static bool takesResolution(Kind kind);
+    static int ownResolution(Kind kind);
+
+    // The horizontal resolution the pages get.
+    int dotsPerInch() const;
+    // What the rendering script is given: device, resolution, compression. Nothing at all for
+    // the default, so a script a site edited before profiles existed sees what it always saw.
+    QStringList scriptArguments() const;
+
+    bool operator==(const ImageProfile &other) const = default;
+};
