@@ -79,7 +79,7 @@ int RunBatch(const Options &options)
 
     const QString outputFolder =
         options.besideSource ? QString() : QDir::toNativeSeparators(QDir(options.outputFolder).absolutePath());
-    CliView view(documents, options.multipage, outputFolder);
+    CliView view(documents, options.multipage, outputFolder, options.profile);
     EngineContext context(dialogs, view, QCoreApplication::applicationDirPath());
     ConversionRun run(context);
     if (options.renderers > 0)

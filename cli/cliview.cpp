@@ -1,8 +1,9 @@
 #include "cliview.h"
 
-CliView::CliView(const QStringList &documents, bool multipage, const QString &outputFolder)
+CliView::CliView(const QStringList &documents, bool multipage, const QString &outputFolder, const ImageProfile &profile)
     : m_multipage(multipage)
     , m_outputFolder(outputFolder)
+    , m_profile(profile)
 {
     m_jobs.documents = documents;
 }

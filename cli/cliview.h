@@ -13,10 +13,11 @@
 class CliView : public ConversionView
 {
 public:
-    CliView(const QStringList &documents, bool multipage, const QString &outputFolder);
+    CliView(const QStringList &documents, bool multipage, const QString &outputFolder, const ImageProfile &profile);
 
     bool isOptionSelected(int option) const override;
     QString outputFolderText() const override { return m_outputFolder; }
+    ImageProfile imageProfile() const override { return m_profile; }
     JobEntries &jobList() override { return m_jobs; }
     ProgressBar &progressBar() override { return m_bar; }
     Pointer pointer() const override { return m_pointer; }
@@ -53,6 +54,7 @@ private:
     Bar m_bar;
     bool m_multipage;
     QString m_outputFolder; // empty: beside each source
+    ImageProfile m_profile;
     Pointer m_pointer = Pointer::Default;
     std::function<void(int, const QString &)> m_onStatus;
 };

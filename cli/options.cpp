@@ -38,11 +38,13 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
     const QCommandLineOption renderers({QStringLiteral("j"), QStringLiteral("renderers")}, {}, QStringLiteral("N"));
     const QCommandLineOption shard(QStringLiteral("shard"), {}, QStringLiteral("I/N"));
+    const QCommandLineOption profile(QStringList{QStringLiteral("p"), QStringLiteral("profile")}, {}, QStringLiteral("KIND"));
+    const QCommandLineOption resolution(QStringList{QStringLiteral("r"), QStringLiteral("resolution")}, {}, QStringLiteral("DPI"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, extension, nul, renderers, shard, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, extension, nul, renderers, shard, profile, resolution, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -56,7 +58,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &extension, &renderers, &shard}) {
+    for (const QCommandLineOption *single : {&output, &extension, &renderers, &shard, &profile, &resolution}) {
         if (parser.values(*single).size() > 1) {
             result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
             return result;
@@ -83,6 +85,33 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         }
         o.extension = ext;
     }
+    if (parser.isSet(profile)) {
+        const std::optional<ImageProfile::Kind> kind = ImageProfile::kindOfKey(parser.value(profile));
+        if (!kind) {
+            QStringList keys;
+            for (ImageProfile::Kind k : ImageProfile::kinds())
+                keys.append(ImageProfile::key(k));
+            result.error = QStringLiteral("--profile wants one of: ") + keys.join(QStringLiteral(", "));
+            return result;
+        }
+        o.profile.kind = *kind;
+    }
+    if (parser.isSet(resolution)) {
+        const std::optional<int> dpi =
+            wholeNumber(parser.value(resolution), ImageProfile::MinResolution, ImageProfile::MaxResolution);
+        if (!dpi) {
+            result.error = QStringLiteral("--resolution wants dots per inch from %1 to %2")
+                               .arg(ImageProfile::MinResolution)
+                               .arg(ImageProfile::MaxResolution);
+            return result;
+        }
+        // Fax and screen pages have their resolution fixed: another would be silently ignored.
+        if (!ImageProfile::takesResolution(o.profile.kind)) {
+            result.error = QStringLiteral("the %1 profile has a fixed resolution").arg(ImageProfile::key(o.profile.kind));
+            return result;
+        }
+        o.profile.resolution = *dpi;
+    }
     if (parser.isSet(renderers)) {
         const std::optional<int> n = wholeNumber(parser.value(renderers), 1, 256);
         if (!n) {
@@ -105,6 +134,11 @@ ParsedOptions ParseOptions(const QStringList &arguments)
 
     if (o.inputs.isEmpty()) {
         result.error = QStringLiteral("no input: name PDF files, folders, or - for a list on standard input");
+        return result;
+    }
+    // An empty name (an unset variable in a script) would otherwise mean the working folder.
+    if (o.inputs.contains(QString())) {
+        result.error = QStringLiteral("an input is empty");
         return result;
     }
     if (o.inputs.count(QStringLiteral("-")) > 1) {

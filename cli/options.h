@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imageprofile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +24,7 @@ struct Options
     int shardCount = 0;
     bool json = false;
     bool quiet = false;
-    // --profile and --resolution come with image profiles, once the job carries them.
+    ImageProfile profile; // the kind of image and its resolution
 };
 
 // The options, or the reason they make no sense (a usage error).

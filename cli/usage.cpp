@@ -15,7 +15,7 @@ const char *const Summary = "convert PDF files to TIFF images";
 const char *const Synopsis = "quorvane-convert [OPTION]... (--output DIR | --beside-source) INPUT...";
 
 const char *const Description =
-    "Renders every page of each PDF with Ghostscript at 300 dpi in 24-bit colour (LZW) and writes one "
+    "Renders every page of each PDF with Ghostscript (by default at 300 dpi in 24-bit colour, LZW) and writes one "
     "TIFF file per page (NAME-001.tif, NAME-002.tif, ...) or, with --multipage, one multipage TIFF per "
     "document (NAME.tif). An INPUT is a PDF file, a folder (it and all of its sub-folders are searched "
     "for files with the extension, as \"Add All PDF File(s) In Folder\" does), or - for a list of such "
@@ -28,6 +28,11 @@ const OptionDoc Options[] = {
     {"-m, --multipage", "One multipage TIFF per document instead of one TIFF per page."},
     {"-e, --extension EXT", "The extension searched for in folders (default pdf; * for every file)."},
     {"-0, --null", "The list on standard input is separated by NUL characters instead of lines."},
+    {"-p, --profile KIND", "The kind of image: colour (the default: 24-bit colour, LZW, 300 dpi), greyscale (8-bit, "
+                           "LZW), black-and-white (CCITT G4), black-and-white-dithered (photos as dots, G4), fax "
+                           "(G3 at 204 x 196 dpi) or screen (colour at 150 dpi)."},
+    {"-r, --resolution DPI", "Dots per inch from 72 to 1200 (default 300) for colour, greyscale and both "
+                             "black-and-white kinds."},
     {"-j, --renderers N", "Render N documents at once (default: one per processor core)."},
     {"--shard I/N", "Convert only the I-th of N equal shares (I from 1 to N) of the sorted input list, "
                     "so that N machines or jobs can share one batch."},

@@ -254,6 +254,29 @@ private slots:
         checkNothingStaged();
     }
 
+    void profileAndResolutionReachThePages_data()
+    {
+        QTest::addColumn<QStringList>("choice");
+        QTest::addColumn<float>("dpi");
+        QTest::addColumn<QSize>("size"); // of a one-inch page
+        QTest::newRow("default") << QStringList() << 300.f << QSize(300, 300);
+        QTest::newRow("greyscale at 100 dpi") << QStringList{"--profile", "greyscale", "--resolution", "100"} << 100.f << QSize(100, 100);
+        QTest::newRow("black and white at 200 dpi") << QStringList{"-p", "black-and-white", "-r", "200"} << 200.f << QSize(200, 200);
+        QTest::newRow("fax") << QStringList{"--profile", "fax"} << 204.f << QSize(204, 196);
+    }
+    void profileAndResolutionReachThePages()
+    {
+        QFETCH(QStringList, choice);
+        QFETCH(float, dpi);
+        QFETCH(QSize, size);
+        QVERIFY(freshCase());
+        const Result result = run(choice + QStringList{"-m", "-o", out(), in() + "/tree/sub/y.pdf"});
+        QCOMPARE(result.exitCode, 0);
+        const TiffPage page = ReadTiffPage(out() + "/y.tif");
+        QCOMPARE(page.size, size);
+        QCOMPARE(page.xResolution, dpi);
+    }
+
     void progressOnlyOnATerminal()
     {
         // Standard error a terminal (a pseudo-terminal that `script` keeps): the bar is drawn
@@ -290,7 +313,12 @@ private slots:
         QTest::newRow("renderers 0") << QStringList{"-o", "{out}", "-j", "0", "{in}/b.pdf"};
         QTest::newRow("renderers not a number") << QStringList{"-o", "{out}", "--renderers", "two", "{in}/b.pdf"};
         QTest::newRow("-0 without a list") << QStringList{"-0", "-o", "{out}", "{in}/b.pdf"};
+        QTest::newRow("an empty input") << QStringList{"-o", "{out}", "{in}/b.pdf", ""};
         QTest::newRow("standard input twice") << QStringList{"-o", "{out}", "-", "-"};
+        QTest::newRow("unknown profile") << QStringList{"-o", "{out}", "--profile", "sepia", "{in}/b.pdf"};
+        QTest::newRow("resolution too low") << QStringList{"-o", "{out}", "--resolution", "50", "{in}/b.pdf"};
+        QTest::newRow("resolution too high") << QStringList{"-o", "{out}", "-r", "1300", "{in}/b.pdf"};
+        QTest::newRow("resolution of a fixed profile") << QStringList{"-o", "{out}", "-p", "fax", "-r", "300", "{in}/b.pdf"};
         QTest::newRow("extension with a separator") << QStringList{"-o", "{out}", "-e", "../pdf", "{in}"};
     }
     void usageErrorsConvertNothing()
