@@ -1,5 +1,7 @@
 #include "usage.h"
 
+#include "imageprofile.h"
+
 #include <QStringList>
 
 namespace {
@@ -28,11 +30,9 @@ const OptionDoc Options[] = {
     {"-m, --multipage", "One multipage TIFF per document instead of one TIFF per page."},
     {"-e, --extension EXT", "The extension searched for in folders (default pdf; * for every file)."},
     {"-0, --null", "The list on standard input is separated by NUL characters instead of lines."},
-    {"-p, --profile KIND", "The kind of image: colour (the default: 24-bit colour, LZW, 300 dpi), greyscale (8-bit, "
-                           "LZW), black-and-white (CCITT G4), black-and-white-dithered (photos as dots, G4), fax "
-                           "(G3 at 204 x 196 dpi) or screen (colour at 150 dpi)."},
-    {"-r, --resolution DPI", "Dots per inch from 72 to 1200 (default 300) for colour, greyscale and both "
-                             "black-and-white kinds."},
+    // These two list what the engine knows (see optionText).
+    {"-p, --profile KIND", nullptr},
+    {"-r, --resolution DPI", nullptr},
     {"-j, --renderers N", "Render N documents at once (default: one per processor core)."},
     {"--shard I/N", "Convert only the I-th of N equal shares (I from 1 to N) of the sorted input list, "
                     "so that N machines or jobs can share one batch."},
@@ -101,6 +101,26 @@ QString roff(const QString &s)
     return lines.join(u'\n');
 }
 
+QString optionText(const OptionDoc &option)
+{
+    if (option.text)
+        return text(option.text);
+    QStringList kinds;
+    QStringList fixed;
+    for (ImageProfile::Kind kind : ImageProfile::kinds()) {
+        kinds.append(ImageProfile::key(kind));
+        if (!ImageProfile::takesResolution(kind))
+            fixed.append(ImageProfile::key(kind));
+    }
+    if (QString::fromUtf8(option.names).contains(QStringLiteral("--profile")))
+        return QStringLiteral("The kind of image: %1 (default colour: 24-bit, LZW).").arg(kinds.join(QStringLiteral(", ")));
+    return QStringLiteral("Dots per inch, from %1 to %2 (default %3); %4 pages have theirs fixed.")
+        .arg(ImageProfile::MinResolution)
+        .arg(ImageProfile::MaxResolution)
+        .arg(ImageProfile::ownResolution(ImageProfile::Kind::Colour))
+        .arg(fixed.join(QStringLiteral(" and ")));
+}
+
 } // namespace
 
 QString UsageText()
@@ -109,7 +129,7 @@ QString UsageText()
     out += wrapped(text(Description), 78, {}) + QStringLiteral("\n\nOptions:\n");
     for (const OptionDoc &option : Options) {
         const QString names = QStringLiteral("  ") + text(option.names);
-        QString body = wrapped(text(option.text), 78, QString(24, u' '));
+        QString body = wrapped(optionText(option), 78, QString(24, u' '));
         if (names.size() < 23)
             out += names.leftJustified(24) + body.mid(24) + u'\n';
         else
@@ -132,7 +152,7 @@ QString ManualPage(const QString &version)
     out += QStringLiteral(".SH SYNOPSIS\n.nf\n%1\n.fi\n").arg(roff(text(Synopsis)));
     out += QStringLiteral(".SH DESCRIPTION\n%1\n.SH OPTIONS\n").arg(roff(text(Description)));
     for (const OptionDoc &option : Options)
-        out += QStringLiteral(".TP\n.B %1\n%2\n").arg(roff(text(option.names)), roff(text(option.text)));
+        out += QStringLiteral(".TP\n.B %1\n%2\n").arg(roff(text(option.names)), roff(optionText(option)));
     out += QStringLiteral(".SH OUTPUT\n%1\n.PP\n.RS\n.nf\n%2\n.fi\n.RE\n").arg(roff(text(Output)), roff(text(OutputLines)));
     out += QStringLiteral(".SH EXIT STATUS\n%1\n").arg(roff(text(ExitStatus)));
     out += QStringLiteral(".SH EXAMPLES\n.nf\n%1\n.fi\n").arg(roff(text(Example)));
