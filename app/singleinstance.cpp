@@ -12,8 +12,10 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#ifndef QUORVANE_NO_LOCAL_SOCKET
 #include <QLocalServer>
 #include <QLocalSocket>
+#endif
 #include <QPointer>
 #include <QTimer>
 
@@ -59,6 +61,10 @@ QStringList SingleInstance::PathsFromArguments(const QStringList &arguments)
 
 bool SingleInstance::HandOff(const QStringList &paths)
 {
+#ifdef QUORVANE_NO_LOCAL_SOCKET // a build without Qt's local sockets opens a window of its own
+    Q_UNUSED(paths);
+    return false;
+#else
     const QString path = SocketPath();
     if (path.isEmpty())
         return false;
@@ -83,12 +89,14 @@ bool SingleInstance::HandOff(const QStringList &paths)
     char reply = Refused;
     socket.getChar(&reply);
     return reply == Accepted;
+#endif
 }
 
 SingleInstance::SingleInstance(Receiver receiver, QObject *parent)
     : QObject(parent)
     , m_receiver(std::move(receiver))
 {
+#ifndef QUORVANE_NO_LOCAL_SOCKET
     const QString path = SocketPath();
     if (path.isEmpty())
         return;
@@ -109,17 +117,23 @@ SingleInstance::SingleInstance(Receiver receiver, QObject *parent)
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
+#endif
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::isListening() const
 {
+#ifdef QUORVANE_NO_LOCAL_SOCKET
+    return false;
+#else
     return m_server && m_server->isListening();
+#endif
 }
 
 void SingleInstance::answer()
 {
+#ifndef QUORVANE_NO_LOCAL_SOCKET
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -154,6 +168,7 @@ void SingleInstance::answer()
             socket->disconnectFromServer();
         });
     }
+#endif
 }
 
 SingleInstance::Receiver SingleInstance::IntoWindow(Form1 &window)

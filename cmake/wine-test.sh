@@ -1,0 +1,34 @@
+#!/bin/sh
+# Runs a Windows test program under Wine, as CTest's emulator for the cross build:
+#   wine-test.sh BUILD_FOLDER PROGRAM.exe [ARGUMENTS...]
+# A private prefix under the build folder, Wine's own messages off; Qt and the compiler's
+# runtime DLLs are found through WINEPATH. Wine may drop a console program's output on a pipe,
+# so Qt Test writes its result to a file, which is shown; the exit code is the verdict.
+set -u
+build="$(cd "$1" && pwd)"
+program="$2"
+shift 2
+
+qt="${QUORVANE_QT_MINGW:-$HOME/.cache/quorvane/qt6-mingw}"
+gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+export WINEPREFIX="$build/wine/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPATH="Z:$(echo "$qt/bin" | tr / '\\');Z:$(echo "$gcc_runtime" | tr / '\\');Z:\\usr\\x86_64-w64-mingw32\\lib"
+export QT_PLUGIN_PATH="Z:$(echo "$qt/plugins" | tr / '\\')"
+# The prefix is made once, by whichever test comes first.
+mkdir -p "$build/wine"
+flock "$build/wine/prefix.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
+
+results="$build/wine/results"
+mkdir -p "$results"
+name="$(basename "$program" .exe)"
+result="$results/$name.txt"
+rm -f "$result"
+case "$name" in
+tst_*) wine "$program" "$@" -o "$(winepath -w "$result"),txt" </dev/null >/dev/null 2>&1 ;;
+*) wine "$program" "$@" ;;
+esac
+status=$?
+[ -f "$result" ] && cat "$result"
+exit "$status"
