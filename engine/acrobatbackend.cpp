@@ -63,8 +63,11 @@ void PDF_To_TIFF_Acrobat(EngineContext &context, const QString &path, const QStr
                 const QString folder = GetParentFolder(outputName);
                 const QString base = RemoveExtension(GetFileName(outputName));
                 const std::optional<PageFileSnapshot> before = SnapshotPageFiles(folder, base);
-                bridge->call(QStringLiteral("SaveAs"),
-                             {acrobatPath(outputName), QStringLiteral("com.adobe.acrobat.tiff")});
+                const QVariant saved = bridge->call(QStringLiteral("SaveAs"),
+                                                    {acrobatPath(outputName), QStringLiteral("com.adobe.acrobat.tiff")});
+                // A save that answers false wrote nothing usable, though no error was raised.
+                if (saved.typeId() == QMetaType::Bool && !saved.toBool())
+                    throw RuntimeError(RuntimeError::PathFileAccessError);
                 context.pagesWritten = pagesSaved(folder, base, before);
             }
             doc->call(QStringLiteral("Close"));

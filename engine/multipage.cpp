@@ -31,6 +31,17 @@ static void initConverterResource()
 
 namespace {
 
+// A page's name as the joiner reads its list: UTF-8 on Windows (the ANSI code page cannot hold
+// every name), the file system's own bytes elsewhere.
+QByteArray joinerName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 QByteArray carriedConverter()
 {
     initConverterResource();
@@ -122,7 +133,7 @@ void AssembleMultipage(EngineContext &context, Operation &op, const QString &pdf
         if (GetFileName(page).startsWith(u'~') && !tildeDocument)
             continue;
         op.step(180, [&] {
-            pageList += QFile::encodeName(GetShortPath(CollapseBackslashes(page))) + '\0';
+            pageList += joinerName(GetShortPath(CollapseBackslashes(page))) + '\0';
             joined.append(page);
         });
     }

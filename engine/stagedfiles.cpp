@@ -10,7 +10,9 @@
 
 #include <filesystem>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -27,6 +29,24 @@ static RuntimeError errorFor(const std::error_code &ec, const QString &path)
     return RuntimeError::about(RuntimeError::PathFileAccessError, path);
 }
 
+// Renames over whatever holds the target's name. The C runtime's rename on Windows refuses an
+// existing target, so there it is the system's replacing move.
+static void renameReplacing(const QString &source, const QString &target, std::error_code &ec)
+{
+#ifdef Q_OS_WIN
+    ec.clear();
+    const std::wstring from = toFsPath(source).wstring();
+    const std::wstring to = toFsPath(target).wstring();
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD error = GetLastError();
+        ec = error == ERROR_NOT_SAME_DEVICE ? std::make_error_code(std::errc::cross_device_link)
+                                            : std::error_code(int(error), std::system_category());
+    }
+#else
+    std::filesystem::rename(toFsPath(source), toFsPath(target), ec);
+#endif
+}
+
 void RefreshFolder(const QString &source, const QString &target)
 {
     if (!IsFolder(source))
@@ -35,9 +55,24 @@ void RefreshFolder(const QString &source, const QString &target)
     std::filesystem::create_directories(toFsPath(target), ec);
     if (ec)
         throw errorFor(ec, target);
+#ifdef Q_OS_WIN
+    // libstdc++ there knows no file identities, takes every existing target for the source itself
+    // and refuses to overwrite it: the system's copy, file by file.
+    const std::filesystem::path from = toFsPath(source);
+    const std::filesystem::path to = toFsPath(target);
+    std::filesystem::recursive_directory_iterator it(from, ec);
+    for (const std::filesystem::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path copy = to / it->path().lexically_relative(from);
+        if (it->is_directory(ec))
+            std::filesystem::create_directories(copy, ec);
+        else if (!ec && !CopyFileW(it->path().c_str(), copy.c_str(), FALSE))
+            ec = std::error_code(int(GetLastError()), std::system_category());
+    }
+#else
     std::filesystem::copy(toFsPath(source), toFsPath(target),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                           ec);
+#endif
     if (ec)
         throw errorFor(ec, target);
 }
@@ -64,18 +99,26 @@ template<typename Fill>
 void replaceAsName(const QString &target, QFileDevice::Permissions permissions, Fill &&fill)
 {
     const QString folder = GetParentFolder(target);
-    QTemporaryFile out(JoinPath(folder.isEmpty() ? QStringLiteral(".") : folder,
-                                QStringLiteral(".%1.XXXXXX").arg(GetFileName(target).left(64))));
-    if (!out.open())
-        throw RuntimeError::about(IsFolder(folder) ? RuntimeError::PermissionDenied : RuntimeError::PathNotFound, target);
-    if (!fill(out) || !out.flush())
-        throw RuntimeError::about(RuntimeError::PathFileAccessError, target);
-    out.setPermissions(permissions);
+    QString written;
+    {
+        QTemporaryFile out(JoinPath(folder.isEmpty() ? QStringLiteral(".") : folder,
+                                    QStringLiteral(".%1.XXXXXX").arg(GetFileName(target).left(64))));
+        if (!out.open())
+            throw RuntimeError::about(IsFolder(folder) ? RuntimeError::PermissionDenied : RuntimeError::PathNotFound,
+                                      target);
+        if (!fill(out) || !out.flush())
+            throw RuntimeError::about(RuntimeError::PathFileAccessError, target);
+        out.setPermissions(permissions);
+        written = out.fileName();
+        // Let go of entirely before the rename: Windows renames no file that is still open.
+        out.setAutoRemove(false);
+    }
     std::error_code ec;
-    std::filesystem::rename(toFsPath(out.fileName()), toFsPath(target), ec);
-    if (ec)
+    renameReplacing(written, target, ec);
+    if (ec) {
+        QFile::remove(written);
         throw errorFor(ec, target);
-    out.setAutoRemove(false);
+    }
 }
 
 } // namespace
@@ -107,7 +150,7 @@ void MoveFileReplacing(const QString &source, const QString &target)
 {
     RefuseReadOnlyTarget(target);
     std::error_code ec;
-    std::filesystem::rename(toFsPath(source), toFsPath(target), ec);
+    renameReplacing(source, target, ec);
     if (!ec)
         return;
     if (ec != std::errc::cross_device_link)

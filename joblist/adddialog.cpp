@@ -6,6 +6,8 @@
 #include "operation.h"
 #include "pathnames.h"
 
+#include <QDir>
+
 namespace {
 
 const QString Location = QStringLiteral("Plinthar2021/08/31.Form1.PushButton1_Click");
@@ -41,6 +43,9 @@ void PushButton1_Click(Dialogs &dialogs, JobListModel &jobs)
     bool tooMany = false;
     op.step(108, [&] {
         chosen = dialogs.openFiles(Title, Filter);
+        // In the platform's own form: Qt's dialog answers with "/" on Windows too.
+        for (QString &path : chosen)
+            path = QDir::toNativeSeparators(path);
         tooMany = answerLength(chosen) > NameBufferSize;
     });
     if (tooMany) {

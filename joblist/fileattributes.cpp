@@ -26,7 +26,7 @@ int GetAttr(const QString &path)
         const DWORD error = GetLastError();
         throw RuntimeError(error == ERROR_ACCESS_DENIED ? RuntimeError::PermissionDenied : RuntimeError::FileNotFound);
     }
-    return int(value);
+    return int(value) & Attribute::Known;
 }
 
 bool IsAddableFile(const QString &path)

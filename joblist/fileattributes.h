@@ -19,13 +19,18 @@ constexpr int ReparsePoint = 1024;
 constexpr int HiddenSystemFolder = Hidden | System | Folder;             // 22
 constexpr int HiddenSystemLink = Hidden | System | Folder | ReparsePoint; // 1046
 constexpr int HiddenFile = Hidden | Archive;                              // 34
+
+// The bits the comparisons above know. Windows sets others besides (not indexed 0x2000, the
+// cloud placeholders' recall and pin bits, compressed, sparse...), which must not make a hidden
+// system folder look like any other.
+constexpr int Known = ReadOnly | Hidden | System | Folder | Archive | ReparsePoint;
 } // namespace Attribute
 
 // The attribute value of a path. Off Windows it is made from what the file system knows:
 // read-only when the file has no write permission bit at all (a property of the file, not of
 // who asks), hidden when the name begins with ".", folder, archive for a regular file, reparse
 // point for a symbolic link (whose target gives the rest). There is no system bit.
-// Throws RuntimeError when the path cannot be examined.
+// On Windows only the Known bits are kept. Throws RuntimeError when the path cannot be examined.
 int GetAttr(const QString &path);
 
 #ifndef Q_OS_WIN

@@ -6,6 +6,7 @@
 #include "pathnames.h"
 #include "subfolders.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -25,7 +26,8 @@ QStringList FileDrop::DroppedPaths(const QMimeData *data)
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile() || url.toLocalFile().isEmpty())
             return {};
-        paths.append(url.toLocalFile());
+        // In the platform's own form: on Windows a URL's path comes with "/".
+        paths.append(QDir::toNativeSeparators(url.toLocalFile()));
     }
     return paths;
 }

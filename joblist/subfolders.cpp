@@ -15,7 +15,11 @@
 #include <cstring>
 #include <filesystem>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <QDir>
+
+#include <qt_windows.h>
+#else
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -69,9 +73,22 @@ RuntimeError listingError(const std::error_code &ec)
 QString identityOf(const QString &folder)
 {
 #ifdef Q_OS_WIN
-    std::error_code ec;
-    const auto canonical = std::filesystem::canonical(toFsPath(folder), ec);
-    return ec ? QString() : QString::fromStdWString(canonical.wstring()).toCaseFolded();
+    // The volume and the file's index on it, however the folder was reached. Where the file
+    // system gives no index (RAM drives, some shares), the path itself: such a folder is still
+    // walked, never skipped for want of an identity.
+    const std::wstring native = QDir::toNativeSeparators(folder).toStdWString();
+    const HANDLE handle = CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(handle, &info) && (info.nFileIndexHigh | info.nFileIndexLow) != 0;
+        CloseHandle(handle);
+        if (known)
+            return QStringLiteral("%1:%2").arg(info.dwVolumeSerialNumber).arg(
+                (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    }
+    return QStringLiteral("path:") + QDir::cleanPath(QDir::fromNativeSeparators(folder)).toCaseFolded();
 #else
     struct stat st;
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0)

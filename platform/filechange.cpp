@@ -9,13 +9,32 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+namespace {
+
+// Deletes one file. Windows refuses to delete a read-only file: the attribute is cleared for a
+// second attempt, and set again should that fail too.
+void removeFile(const QString &path)
+{
+    if (QFile::remove(path))
+        return;
+#ifdef Q_OS_WIN
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    if (permissions & QFileDevice::WriteOwner)
+        return;
+    if (QFile::setPermissions(path, permissions | QFileDevice::WriteOwner) && !QFile::remove(path))
+        QFile::setPermissions(path, permissions);
+#endif
+}
+
+} // namespace
+
 void ForceDeleteFile(const QString &pathOrPattern)
 {
     QCoreApplication::processEvents();
     const QString name = GetFileName(pathOrPattern);
     if (!name.contains(u'*') && !name.contains(u'?')) {
         if (IsExistingFile(pathOrPattern) || (FileExists(pathOrPattern) && !IsFolder(pathOrPattern)))
-            QFile::remove(pathOrPattern);
+            removeFile(pathOrPattern);
         return;
     }
     // A bare pattern names files of the current folder, and is deleted there too.
@@ -24,7 +43,7 @@ void ForceDeleteFile(const QString &pathOrPattern)
         folder = QStringLiteral(".");
     try {
         for (const QString &match : GetFilesInFolder(folder, name))
-            QFile::remove(JoinPath(folder, match));
+            removeFile(JoinPath(folder, match));
     } catch (const RuntimeError &) {
         // a folder that cannot be listed has nothing we may delete
     }

@@ -1,16 +1,77 @@
 @echo off
 rem Renders current.pdf in this folder into one TIFF per page: current00001.tif, current00002.tif, ...
-rem Pages are the size a PDF viewer shows (the CropBox).
+rem Pages are the size a PDF viewer shows (the CropBox), in strips of up to 1 MB.
 rem current.pdf goes only once every page is complete. When Ghostscript fails, the pages it wrote go
 rem and current.pdf stays, so that a broken document is reported rather than passed off as converted.
+rem
+rem The program may name the image it wants as DEVICE RESOLUTION COMPRESSION, for instance
+rem   tiffgray 300 lzw   or   tiffg4 300 g4   or   tiffg3 204x196 g3
+rem Without arguments: 24-bit colour at 300 dpi, LZW.
+setlocal EnableExtensions DisableDelayedExpansion
 cd /d "%~dp0"
 
-set GS=gswin64c.exe
-where %GS% >nul 2>nul || set GS=gswin32c.exe
+set "DEVICE=tiff24nc"
+set "RESOLUTION=300"
+set "COMPRESSION=lzw"
+if not "%~1"=="" call :settings "%~1" "%~2" "%~3"
+if errorlevel 1 exit /b 2
 
-%GS% -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r300 -sDEVICE=tiff24nc -sCompression=lzw -sOutputFile=current%%05d.tif current.pdf
+rem Ghostscript: the one in the program's ps\ folder, else where its installer registers itself,
+rem else on PATH. Only a full path is ever run, never a gs that happens to lie in this folder.
+set "GS="
+if defined QUORVANE_PS call :shipped
+for %%K in ("HKLM\SOFTWARE\GPL Ghostscript" "HKLM\SOFTWARE\WOW6432Node\GPL Ghostscript" "HKCU\SOFTWARE\GPL Ghostscript") do if not defined GS call :registered %%K
+for %%G in (gswin64c.exe gswin32c.exe) do if not defined GS call :onpath %%G
+if not defined GS (
+    echo Ghostscript was not found: not in the program's ps folder, not registered by its installer, not on PATH. Install GPL Ghostscript. 1>&2
+    exit /b 9
+)
+
+rem Black and white by a threshold: grey turns solid black or white, not a pattern of dots.
+if /i "%DEVICE%"=="tiffg3" goto threshold
+if /i "%DEVICE%"=="tiffg4" goto threshold
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 -sOutputFile=current%%05d.tif current.pdf
+goto rendered
+:threshold
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice" -f current.pdf
+:rendered
 if errorlevel 1 (
     del /q current?????*.tif 2>nul
     exit /b 1
 )
 del /q current.pdf
+exit /b 0
+
+rem Only settings from these lists reach Ghostscript's command line.
+:settings
+set "DEVICE="
+set "COMPRESSION="
+for %%D in (tiff24nc tiffgray tiffg3 tiffg4 tiffscaled) do if /i "%~1"=="%%D" set "DEVICE=%%D"
+for %%C in (lzw g3 g4) do if /i "%~3"=="%%C" set "COMPRESSION=%%C"
+set "RESOLUTION=%~2"
+if "%RESOLUTION%"=="" set "RESOLUTION=bad"
+for /f "delims=0123456789x" %%X in ("%RESOLUTION%") do set "RESOLUTION="
+if defined DEVICE if defined COMPRESSION if defined RESOLUTION exit /b 0
+echo pdf2tiff2.bat: unknown image settings: %1 %2 %3 1>&2
+exit /b 2
+
+:shipped
+if exist "%QUORVANE_PS%\gswin64c.exe" (set "GS=%QUORVANE_PS%\gswin64c.exe") else if exist "%QUORVANE_PS%\gswin32c.exe" set "GS=%QUORVANE_PS%\gswin32c.exe"
+exit /b 0
+
+rem The installer writes GS_DLL (the DLL's full path) under a key per version; the console program
+rem lies beside the DLL. The last version listed wins.
+:registered
+for /f "tokens=1,2,*" %%A in ('reg query "%~1" /s /v GS_DLL 2^>nul') do if /i "%%A"=="GS_DLL" call :beside "%%C"
+exit /b 0
+
+:beside
+if exist "%~dp1gswin64c.exe" (set "GS=%~dp1gswin64c.exe") else if exist "%~dp1gswin32c.exe" set "GS=%~dp1gswin32c.exe"
+exit /b 0
+
+:onpath
+set "FOUND=%~$PATH:1"
+if "%FOUND%"=="" exit /b 0
+if /i "%~dp$PATH:1"=="%~dp0" exit /b 0
+set "GS=%FOUND%"
+exit /b 0

@@ -18,6 +18,7 @@ constexpr int kExitUsage = 2;
 
 int main(int argc, char *argv[])
 {
+    binaryStandardStreams();
     const ParsedCommandLine parsed = parseCommandLine(programArguments(argc, argv));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tiffjoin: %s\n%s", parsed.error.c_str(), usageText());
@@ -33,7 +34,6 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    binaryStandardInput();
     installTiffMessageHandlers();
     installCleanupOnSignals();
     try {

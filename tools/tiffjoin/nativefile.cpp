@@ -63,7 +63,15 @@ int errnoFromWin32(unsigned long error)
 
 int openForReading(const std::string &path)
 {
-    return _wopen(widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const std::wstring name = widen(path);
+    const int fd = _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    // Windows opens no folder; say so as POSIX would when reading it.
+    if (fd < 0) {
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            errno = EISDIR;
+    }
+    return fd;
 }
 
 namespace {
@@ -124,9 +132,11 @@ std::vector<std::string> programArguments(int, char *[])
     return args;
 }
 
-void binaryStandardInput()
+void binaryStandardStreams()
 {
     _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 #else
@@ -160,6 +170,6 @@ std::vector<std::string> programArguments(int argc, char *argv[])
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-void binaryStandardInput() {}
+void binaryStandardStreams() {}
 
 #endif

@@ -23,8 +23,8 @@ bool regularFileSize(int fd, uint64_t &size);
 // The program's arguments in UTF-8 (on Windows read from the wide command line).
 std::vector<std::string> programArguments(int argc, char *argv[]);
 
-// Standard input as bytes: no newline translation.
-void binaryStandardInput();
+// Standard input, output and error as bytes: no newline translation, the same output everywhere.
+void binaryStandardStreams();
 
 #ifdef _WIN32
 std::wstring widen(const std::string &utf8);

@@ -26,7 +26,8 @@ std::string readAll(const std::string &path)
     const bool fromStdin = path == "-";
     const int fd = fromStdin ? STDIN_FILENO : openForReading(path);
     if (fd < 0)
-        throw JoinError("cannot open the page list " + path + ": " + std::strerror(errno));
+        throw JoinError(std::string(errno == EISDIR ? "cannot read" : "cannot open") + " the page list " + path + ": "
+                        + std::strerror(errno));
     std::string text;
     char buffer[65536];
     for (;;) {
