@@ -124,9 +124,10 @@ void TestAcrobat::callSequence_data()
 
     const QString app = QStringLiteral("create AcroExch.app");
     const QString doc = QStringLiteral("create AcroExch.PDDoc");
-    const QString open = QStringLiteral("AcroExch.PDDoc.Open(/in/report.pdf)");
+    const QString open = QStringLiteral("AcroExch.PDDoc.Open(%1)").arg(QDir::toNativeSeparators("/in/report.pdf"));
     const QString bridge = QStringLiteral("AcroExch.PDDoc.GetJSObject()");
-    const QString saveAs = QStringLiteral("JSObject.SaveAs(/out/report.tif,com.adobe.acrobat.tiff)");
+    const QString saveAs = QStringLiteral("JSObject.SaveAs(%1,com.adobe.acrobat.tiff)")
+                               .arg(QDir::toNativeSeparators("/out/report.tif"));
     const QString close = QStringLiteral("AcroExch.PDDoc.Close()");
     const QString exit = QStringLiteral("AcroExch.app.Exit()");
     const QString releaseBridge = QStringLiteral("release JSObject");
@@ -147,6 +148,10 @@ void TestAcrobat::callSequence_data()
                                   << QStringList{app, doc, open, bridge, saveAs, releaseBridge, releaseDoc,
                                                  releaseApp}
                                   << true << false;
+    QTest::newRow("SaveAs answers false") << QStringList{"answer false: JSObject.SaveAs"} << true << true
+                                          << QStringList{app, doc, open, bridge, saveAs, releaseBridge, releaseDoc,
+                                                         releaseApp}
+                                          << true << false;
     QTest::newRow("Acrobat missing") << QStringList{"AcroExch.app"} << true << true << QStringList{app} << true
                                      << false;
     QTest::newRow("document object missing") << QStringList{"AcroExch.PDDoc"} << true << true
@@ -177,7 +182,12 @@ void TestAcrobat::callSequence()
     QFETCH(bool, converted);
 
     ScriptedAutomation acrobat;
-    acrobat.failing = QSet<QString>(failing.begin(), failing.end());
+    for (const QString &entry : failing) {
+        if (entry.startsWith(QStringLiteral("answer false: ")))
+            acrobat.answers.insert(entry.mid(14), false);
+        else
+            acrobat.failing.insert(entry);
+    }
     acrobat.answers.insert(QStringLiteral("AcroExch.PDDoc.Open"), opens);
     if (!hasBridge)
         acrobat.answerNothing.insert(QStringLiteral("AcroExch.PDDoc.GetJSObject"));
@@ -228,9 +238,11 @@ void TestAcrobat::withoutProviderEndsInFailure()
 void TestAcrobat::platformWithoutActiveXCannotCreate()
 {
 #ifdef Q_OS_WIN
-    QSKIP("Windows reaches the real ActiveX");
+    // Windows reaches the real COM: an identifier nothing registers.
+    for (const QString &progId : {QStringLiteral("Quorvane.NoSuchObject")}) {
 #else
     for (const QString &progId : {QStringLiteral("AcroExch.app"), QStringLiteral("AcroExch.PDDoc")}) {
+#endif
         try {
             DefaultAutomationProvider().create(progId);
             QFAIL("an object was created");
@@ -239,7 +251,6 @@ void TestAcrobat::platformWithoutActiveXCannotCreate()
             QCOMPARE(error.description(), QStringLiteral("ActiveX component can't create object"));
         }
     }
-#endif
 }
 
 void TestAcrobat::newPageFiles_data()
@@ -294,7 +305,8 @@ void TestAcrobat::pagesWrittenAreThoseTheSaveLeft()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString out = dir.path();
+    // Paths in the platform's own form, as the run hands them over.
+    const QString out = QDir::toNativeSeparators(dir.path());
     for (const char *name : {"report_notes.tif", "report_7.tif", "report.tif", "report_2023.tif", "report_1.tif"}) {
         QVERIFY(writeText(out + u'/' + QLatin1String(name), "old"));
         age(out + u'/' + QLatin1String(name));
@@ -311,11 +323,11 @@ void TestAcrobat::pagesWrittenAreThoseTheSaveLeft()
     EngineContext context(dialogs, view, QString());
     context.automation = &acrobat;
 
-    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"), out + QStringLiteral("/report.tif"));
+    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"), out + QDir::separator() + QStringLiteral("report.tif"));
 
     QStringList expected;
     for (int page = 1; page <= 10; ++page)
-        expected.append(out + QStringLiteral("/report_%1.tif").arg(page));
+        expected.append(out + QDir::separator() + QStringLiteral("report_%1.tif").arg(page));
     QCOMPARE(context.pagesWritten, expected);
     QVERIFY(context.DocumentConverted);
     QVERIFY(dialogs.shown.isEmpty());
@@ -333,7 +345,8 @@ void TestAcrobat::pagesWrittenEmptyWithoutBridge()
     EngineContext context(dialogs, view, QString());
     context.automation = &acrobat;
 
-    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"), dir.filePath(QStringLiteral("report.tif")));
+    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"),
+                        QDir::toNativeSeparators(dir.filePath(QStringLiteral("report.tif"))));
 
     QVERIFY(context.DocumentConverted);
     QVERIFY(context.pagesWritten.isEmpty());
@@ -361,17 +374,16 @@ void TestAcrobat::noteFailureIsReported()
 // run; the "?" note can be shown while the run waits on one of those messages.
 void TestAcrobat::runWithoutAcrobatReportsEveryDocument()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows reaches the real ActiveX");
-#else
+    // On Windows the real COM answers: no Acrobat is registered where the tests run.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FakeDialogs dialogs;
     FakeView view;
     view.select(1);
-    view.outputFolder = dir.path();
-    const QStringList pdfs{dir.filePath(QStringLiteral("a.pdf")), dir.filePath(QStringLiteral("b c.pdf")),
-                           dir.filePath(QStringLiteral("d.pdf"))};
+    view.outputFolder = QDir::toNativeSeparators(dir.path());
+    const QStringList pdfs{QDir::toNativeSeparators(dir.filePath(QStringLiteral("a.pdf"))),
+                           QDir::toNativeSeparators(dir.filePath(QStringLiteral("b c.pdf"))),
+                           QDir::toNativeSeparators(dir.filePath(QStringLiteral("d.pdf")))};
     view.jobs.entries = pdfs;
     EngineContext context(dialogs, view, QString());
     context.setTempFolder(dir.path());
@@ -393,7 +405,6 @@ void TestAcrobat::runWithoutAcrobatReportsEveryDocument()
                                          couldNot + pdfs[2], QStringLiteral("Done.")}));
     QVERIFY(convertingDuringNote);
     QVERIFY(!run.IsConverting());
-#endif
 }
 
 // With Option4 the pages Acrobat saved are joined into B.tif in page order and removed; the
@@ -413,7 +424,7 @@ void TestAcrobat::multipageJoinsAndRemovesExactlyAcrobatsPages()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString out = dir.path() + QStringLiteral("/out");
+    const QString out = QDir::toNativeSeparators(dir.path() + QStringLiteral("/out"));
     QVERIFY(QDir().mkpath(out));
     const QStringList bystanders{QStringLiteral("report_notes.tif"), QStringLiteral("report_7.tif"),
                                  QStringLiteral("report_2023.tif")};
@@ -437,7 +448,7 @@ void TestAcrobat::multipageJoinsAndRemovesExactlyAcrobatsPages()
     view.select(1);
     view.select(4);
     view.outputFolder = out;
-    view.jobs.entries = {dir.filePath(QStringLiteral("report.pdf"))};
+    view.jobs.entries = {QDir::toNativeSeparators(dir.filePath(QStringLiteral("report.pdf")))};
     EngineContext context(dialogs, view, QString());
     context.setTempFolder(dir.path());
     context.automation = &acrobat;
@@ -446,8 +457,8 @@ void TestAcrobat::multipageJoinsAndRemovesExactlyAcrobatsPages()
     run.PushButton2_Click();
 
     QCOMPARE(dialogs.shown, QStringList{QStringLiteral("Done.")});
-    QCOMPARE(saveAsArgs, (QStringList{out + QStringLiteral("/report.tif"), QStringLiteral("com.adobe.acrobat.tiff")}));
-    const QString result = out + QStringLiteral("/report.tif");
+    const QString result = out + QDir::separator() + QStringLiteral("report.tif");
+    QCOMPARE(saveAsArgs, (QStringList{result, QStringLiteral("com.adobe.acrobat.tiff")}));
     QCOMPARE(TiffPageCount(result), int(greys.size()));
     QList<int> resultGreys;
     for (int page = 0; page < greys.size(); ++page)

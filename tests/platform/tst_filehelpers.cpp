@@ -6,13 +6,11 @@
 
 #include "fakeview.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 class TestFileHelpers : public QObject
 {
@@ -20,7 +18,8 @@ class TestFileHelpers : public QObject
 
     QTemporaryDir m_dir;
 
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // In the platform's own form, as the program hands paths to the helpers.
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
     void touch(const QString &name, const QByteArray &content = "x")
     {
         QFile f(path(name));
@@ -40,7 +39,9 @@ private slots:
     {
         touch(QStringLiteral("a.pdf"));
         QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
+#ifndef Q_OS_WIN // a symbolic link (Windows gets a shortcut, a file of its own)
         QVERIFY(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("dangling"))));
+#endif
 
         QVERIFY(FileExists(path(QStringLiteral("a.pdf"))));
         QVERIFY(!FileExists(QString()));
@@ -52,7 +53,9 @@ private slots:
 
         QVERIFY(IsExistingFile(path(QStringLiteral("a.pdf"))));
         QVERIFY(!IsExistingFile(path(QStringLiteral("sub"))));
+#ifndef Q_OS_WIN
         QVERIFY(!IsExistingFile(path(QStringLiteral("dangling"))));
+#endif
 
         QCOMPARE(GetShortPath(path(QStringLiteral("a.pdf"))), path(QStringLiteral("a.pdf")));
         QCOMPARE(GetShortPath(path(QStringLiteral("missing.pdf"))), QString());
@@ -95,6 +98,7 @@ private slots:
         QVERIFY(GetFilesInFolder(m_dir.path(), QStringLiteral("*.doc")).isEmpty());
     }
 
+#ifndef Q_OS_WIN // symbolic links, which QFile::link makes only on POSIX (on Windows: shortcuts)
     void listingFollowsLinksToFilesOnly()
     {
         touch(QStringLiteral("real.pdf"));
@@ -104,6 +108,8 @@ private slots:
         QVERIFY(QFile::link(path(QStringLiteral("gone.pdf")), path(QStringLiteral("dangling.pdf"))));
         QCOMPARE(GetFilesInFolder(m_dir.path(), QStringLiteral("*.pdf")), QStringList({"real.pdf", "to-file.pdf"}));
     }
+
+#endif
 
     void listsManyFiles()
     {
@@ -147,16 +153,16 @@ private slots:
     void forceDeleteOfABareNameStaysInTheCurrentFolder_data()
     {
         QTest::addColumn<QString>("argument");
-        const QString name = QStringLiteral("qv-bare-%1-1.tif").arg(::getpid());
-        QTest::newRow("pattern") << QStringLiteral("qv-bare-%1-*.tif").arg(::getpid());
+        const QString name = QStringLiteral("qv-bare-%1-1.tif").arg(QCoreApplication::applicationPid());
+        QTest::newRow("pattern") << QStringLiteral("qv-bare-%1-*.tif").arg(QCoreApplication::applicationPid());
         QTest::newRow("one name") << name;
-        QTest::newRow("pattern under .") << QStringLiteral("./qv-bare-%1-?.tif").arg(::getpid());
+        QTest::newRow("pattern under .") << QDir::toNativeSeparators(QStringLiteral("./qv-bare-%1-?.tif")).arg(QCoreApplication::applicationPid());
     }
 
     void forceDeleteOfABareNameStaysInTheCurrentFolder()
     {
         QFETCH(QString, argument);
-        const QString name = QStringLiteral("qv-bare-%1-1.tif").arg(::getpid());
+        const QString name = QStringLiteral("qv-bare-%1-1.tif").arg(QCoreApplication::applicationPid());
         QVERIFY(QDir().mkpath(path(QStringLiteral("here"))));
         touch(QStringLiteral("here/") + name);
         touch(QStringLiteral("here/other.tif"));

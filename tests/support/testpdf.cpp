@@ -49,7 +49,7 @@ bool WriteTestPdf(const QString &path, int pageCount)
 {
     QList<TestPage> pages;
     for (int i = 0; i < pageCount; ++i)
-        pages.append(TestPage{QSize(72 + 24 * (i % 3), 72), 40 + (i * 37) % 200});
+        pages.append(TestPage{QSize(72 + 24 * (i % 3), 72), 40 + (i * 37) % 200, -1, {}});
     return WriteTestPdf(path, pages);
 }
 

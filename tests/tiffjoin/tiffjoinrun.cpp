@@ -19,8 +19,10 @@ JoinRun runTiffJoin(const QStringList &args, const JoinOptions &options)
     QProcess process;
     process.setProgram(options.program.isEmpty() ? builtTiffJoin() : options.program);
     process.setArguments(args);
+#ifndef Q_OS_WIN // a child setup is POSIX's; only the native-only tests give one
     if (options.childSetup)
         process.setChildProcessModifier(options.childSetup);
+#endif
     if (!options.workingDirectory.isEmpty())
         process.setWorkingDirectory(options.workingDirectory);
     process.start();

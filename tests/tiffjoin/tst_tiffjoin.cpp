@@ -17,6 +17,8 @@
 
 #include <tiffio.h>
 
+// Ghostscript and POSIX file modes are this machine's: those two cases are native only.
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@ mode_t modeOf(const QString &path)
 }
 
 } // namespace
+#endif
 
 class TiffJoinTest : public QObject
 {
@@ -37,10 +40,14 @@ class TiffJoinTest : public QObject
 private slots:
     void joinsEveryPageInOrder_data();
     void joinsEveryPageInOrder();
+#ifndef Q_OS_WIN
     void joinsGhostscriptPages();
+#endif
     void joinsOutputIntoItself_data();
     void joinsOutputIntoItself();
+#ifndef Q_OS_WIN
     void keepsUsualFileModes();
+#endif
     void printsVersion();
 };
 
@@ -119,6 +126,7 @@ void TiffJoinTest::joinsEveryPageInOrder()
     }
 }
 
+#ifndef Q_OS_WIN
 void TiffJoinTest::joinsGhostscriptPages()
 {
     const QString gs = QStandardPaths::findExecutable("gs");
@@ -166,6 +174,8 @@ void TiffJoinTest::joinsGhostscriptPages()
     }
 }
 
+#endif
+
 void TiffJoinTest::joinsOutputIntoItself_data()
 {
     QTest::addColumn<int>("outputPages");
@@ -209,6 +219,7 @@ void TiffJoinTest::joinsOutputIntoItself()
     }
 }
 
+#ifndef Q_OS_WIN
 void TiffJoinTest::keepsUsualFileModes()
 {
     QTemporaryDir dir;
@@ -234,6 +245,8 @@ void TiffJoinTest::keepsUsualFileModes()
     QCOMPARE(modeOf(replaced), mode_t(0640));
     QCOMPARE(readTiff(replaced).pages.size(), 1);
 }
+
+#endif
 
 void TiffJoinTest::printsVersion()
 {

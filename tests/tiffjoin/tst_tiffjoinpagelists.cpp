@@ -96,9 +96,15 @@ void TiffJoinPageListTest::joinsLongLists()
     QVERIFY(dir.isValid());
     QStringList names{"a.tif", "b.tif", "c.tif"};
     if (oddNames) {
+#ifdef Q_OS_WIN
+        // Windows allows no control characters in names; these are its odd ones, and one outside
+        // the ANSI code page.
+        names << "-dash.tif" << " blank start.tif" << "a & b (c).tif" << "\u65e5\u672c \u0394.tif";
+#else
         names << "-dash.tif" << " blank start.tif" << "tab\tin.tif";
         if (option == "-list0")
             names << "line\nbreak.tif" << "ends in a newline\n";
+#endif
     }
     QString error;
     const QStringList files = writePages(dir.path(), names, &error);

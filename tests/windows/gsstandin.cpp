@@ -1,0 +1,83 @@
+// Stands in for Ghostscript's console program (gswin64c.exe) where no Windows Ghostscript exists.
+// It takes the arguments the script gives, reads the instruction the test wrote into the "PDF",
+// and writes known pages through the output pattern:
+//   %STANDIN pages=N   N pages, 16x16 grey, page p filled with grey 20*p; exit 0
+//   %STANDIN fail      one page, then exit 1
+//   %STANDIN hang      its process id into standin.pid, then waits a minute
+#include <tiffio.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+bool writePage(const std::string &pattern, int page)
+{
+    char name[MAX_PATH];
+    std::snprintf(name, sizeof name, pattern.c_str(), page);
+    TIFF *tif = TIFFOpen(name, "w");
+    if (!tif)
+        return false;
+    const uint32_t size = 16;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, size);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, size);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, size);
+    std::vector<unsigned char> row(size, static_cast<unsigned char>(20 * page));
+    bool ok = true;
+    for (uint32_t y = 0; y < size && ok; ++y)
+        ok = TIFFWriteScanline(tif, row.data(), y, 0) >= 0;
+    TIFFClose(tif);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::string pattern;
+    std::string input;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("-sOutputFile=", 0) == 0)
+            pattern = arg.substr(13);
+        else if (arg[0] != '-')
+            input = arg;
+    }
+    std::ifstream in(input, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string pdf = text.str();
+    if (pattern.empty() || pdf.rfind("%PDF-", 0) != 0) {
+        std::fprintf(stderr, "Error: /undefined in %s\n", input.c_str());
+        return 1;
+    }
+    const auto at = pdf.find("%STANDIN ");
+    const std::string instruction = at == std::string::npos ? "pages=1" : pdf.substr(at + 9, pdf.find('\n', at) - at - 9);
+    if (instruction == "hang") {
+        std::ofstream("standin.pid") << GetCurrentProcessId();
+        Sleep(60000);
+        return 0;
+    }
+    if (instruction == "fail") {
+        writePage(pattern, 1);
+        std::fputs("Error: /syntaxerror in --token--\n", stderr);
+        return 1;
+    }
+    const int pages = std::atoi(instruction.c_str() + 6);
+    for (int page = 1; page <= pages; ++page) {
+        if (!writePage(pattern, page))
+            return 1;
+    }
+    return 0;
+}
