@@ -10,6 +10,7 @@
 #include "jobentries.h"
 #include "multipage.h"
 #include "operation.h"
+#include "pdfpagecount.h"
 #include "pathnames.h"
 #include "progressbar.h"
 #include "renderahead.h"
@@ -209,6 +210,17 @@ void ConversionRun::convertDocument(Operation &op, int i)
         if (job.method == ConversionJob::Method::Acrobat) {
             op.step(156, [&] { PDF_To_TIFF_Acrobat(m_context, path, outputName); });
         } else if (job.method == ConversionJob::Method::Ghostscript) {
+            // "Converting 12 of 120" in the list while a long document renders; the total is read
+            // from the file only once it is clear the document takes a while.
+            int total = -1;
+            m_context.pagesBegun = [&, i](int pages) {
+                if (total < 0)
+                    total = PdfPageCount(path);
+                if (pages > 0)
+                    view.setDocumentStatus(i, total >= pages ? QStringLiteral("Converting %1 of %2").arg(pages).arg(total)
+                                                             : QStringLiteral("Converting, %1 pages so far").arg(pages));
+            };
+            const auto noProgress = qScopeGuard([this] { m_context.pagesBegun = nullptr; });
             op.step(160, [&] {
                 if (m_noStaging) {
                     m_context.failureReason = QStringLiteral("no private temporary folder");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class AutomationProvider;
@@ -57,6 +58,9 @@ public:
     bool DocumentConverted = false;
     QStringList pagesWritten;
     QString failureReason;
+    // Told now and then, while the renderer of the current document works, how many pages it has
+    // begun; unset, nobody is told.
+    std::function<void(int pages)> pagesBegun;
     // Set when the user stops the run: nothing more is reported for the document in hand.
     bool stopRequested = false;
 

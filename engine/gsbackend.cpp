@@ -104,10 +104,16 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
             ForceDeleteFile(staged);
         } else {
             RendererOutcome outcome;
+            // A long document shows its pages rising; the folder is looked at twice a second.
+            int ticks = 0;
+            const auto progress = [&] {
+                if (context.pagesBegun && ++ticks % 5 == 0)
+                    context.pagesBegun(StagedPageCount(staging));
+            };
             op.step(118, [&] {
-                outcome = ahead ? FinishRendererScript(ahead->process.get(), staging)
+                outcome = ahead ? FinishRendererScript(ahead->process.get(), staging, progress)
                                 : RunRendererScript(staging, context.memoryLimit, context.programFolder,
-                                                    context.job.profile.scriptArguments());
+                                                    context.job.profile.scriptArguments(), progress);
             });
             op.step(120, [&] { view.setApplicationBusy(true); });
             // The script has ended. A staged copy still there means it could not render every

@@ -71,13 +71,14 @@ std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder,
     return process;
 }
 
-RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder)
+RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder,
+                                     const std::function<void()> &onTick)
 {
     RendererOutcome outcome;
     outcome.started = process != nullptr;
     if (!process)
         return outcome;
-    process->waitWhileResponsive();
+    process->waitWhileResponsive(onTick);
     outcome.exitCode = process->exitCode();
     outcome.crashed = process->crashed();
     QFile messages(JoinPath(documentFolder, LogName));
@@ -90,10 +91,10 @@ RendererOutcome FinishRendererScript(ChildProcess *process, const QString &docum
 }
 
 RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
-                                  const QStringList &arguments)
+                                  const QStringList &arguments, const std::function<void()> &onTick)
 {
     const std::unique_ptr<ChildProcess> process = StartRendererScript(documentFolder, memoryLimit, programFolder, arguments);
-    return FinishRendererScript(process.get(), documentFolder);
+    return FinishRendererScript(process.get(), documentFolder, onTick);
 }
 
 QString RendererFailureReason(const RendererOutcome &outcome, qint64 memoryLimit)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ChildProcess;
@@ -25,13 +26,15 @@ QString RendererScriptName();
 // the script. On Windows the script also learns the program folder's ps\, where a Ghostscript
 // shipped with the program lies.
 // `arguments` name the image wanted (see ImageProfile::scriptArguments); none gives the script's own.
+// `onTick` is called every tenth of a second while it runs.
 RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
-                                  const QStringList &arguments = {});
+                                  const QStringList &arguments = {}, const std::function<void()> &onTick = {});
 
 // The same in two halves: start it, and later wait for it (at once, if it has ended already).
 std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit,
                                                   const QString &programFolder, const QStringList &arguments = {});
-RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder);
+RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder,
+                                     const std::function<void()> &onTick = {});
 
 // Why a document failed, in a few words the user understands, from what the renderer said:
 // "password-protected PDF", "damaged PDF", "Ghostscript was not found", or the memory limit that

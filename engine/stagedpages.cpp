@@ -42,3 +42,8 @@ QStringList StagedPages(const QString &folder)
         paths.append(JoinPath(folder, page.name));
     return paths;
 }
+
+int StagedPageCount(const QString &folder)
+{
+    return int(QDir(folder).entryList({QStringLiteral("current*.tif")}, QDir::Files | QDir::Hidden).size());
+}

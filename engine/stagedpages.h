@@ -9,5 +9,8 @@
 // folders are never taken for pages.
 QStringList StagedPages(const QString &folder);
 
+// How many page images there are so far, for showing progress while the script works.
+int StagedPageCount(const QString &folder);
+
 // The page number in a staged page's name; -1 when the name carries none.
 qint64 StagedPageNumber(const QString &fileName);

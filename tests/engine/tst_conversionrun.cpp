@@ -263,7 +263,8 @@ private slots:
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         const QByteArray original = shipped.readAll();
         QByteArray changed = original;
-        changed.replace("-r300", "-r30");
+        changed.replace("resolution=\"${2:-300}\"", "resolution=\"${2:-30}\"");
+        QVERIFY(changed != original);
         const QString script = program + QStringLiteral("/ps/pdf2tiff2.sh");
         QVERIFY(WriteBytes(program + QStringLiteral("/ps/changed"), changed));
         QByteArray first = original;

@@ -288,7 +288,10 @@ private slots:
         QVERIFY(QDir().mkpath(program + QStringLiteral("/ps")));
         QFile script(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
         QVERIFY(script.open(QIODevice::ReadOnly));
-        QVERIFY(WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"), script.readAll().replace("-r300", "-r8")));
+        const QByteArray shipped = script.readAll();
+        const QByteArray lowResolution = QByteArray(shipped).replace("resolution=\"${2:-300}\"", "resolution=\"${2:-8}\"");
+        QVERIFY(lowResolution != shipped);
+        QVERIFY(WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"), lowResolution));
 
         const QString pdf = m_in + QStringLiteral("/long.pdf");
         QVERIFY(WriteTestPdf(pdf, DistinctPages(1050)));

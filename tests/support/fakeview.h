@@ -61,7 +61,11 @@ public:
     }
     void setApplicationBusy(bool busy) override { applicationBusy = busy; }
     void setConverting(bool on) override { converting = on; }
-    void setDocumentStatus(int position, const QString &status) override { statuses[position] = status; }
+    void setDocumentStatus(int position, const QString &status) override
+    {
+        statuses[position] = status;
+        statusHistory[position].append(status);
+    }
 
     void select(int option)
     {
@@ -79,6 +83,7 @@ public:
     bool applicationBusy = false;
     bool converting = false;
     QMap<int, QString> statuses; // the last status of each entry
+    QMap<int, QStringList> statusHistory; // every status of each entry, in order
 
 private:
     Pointer m_pointer = Pointer::Default;
