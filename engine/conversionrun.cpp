@@ -199,6 +199,7 @@ void ConversionRun::convertDocument(Operation &op, int i)
     // The documents after this one render on the other cores meanwhile.
     m_ahead->fill(i);
     std::unique_ptr<PendingRender> ahead = m_ahead->take(i);
+    m_context.spareRenderers = std::max(0, job.renderers - 1 - m_ahead->pendingCount());
     // A Ghostscript document is staged in a folder of its own, which the joiner reads its pages
     // from and which goes when the document is done.
     const auto documentDone = qScopeGuard([this] {

@@ -61,6 +61,9 @@ public:
     // Told now and then, while the renderer of the current document works, how many pages it has
     // begun; unset, nobody is told.
     std::function<void(int pages)> pagesBegun;
+    // Renderers with nothing to do while the current document renders: a long document's pages
+    // are shared out among them.
+    int spareRenderers = 0;
     // Set when the user stops the run: nothing more is reported for the document in hand.
     bool stopRequested = false;
 

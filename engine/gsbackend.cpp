@@ -7,7 +7,9 @@
 #include "fileprobe.h"
 #include "operation.h"
 #include "pathnames.h"
+#include "pdfpagecount.h"
 #include "pdfsignature.h"
+#include "rangerender.h"
 #include "renderahead.h"
 #include "rendererscript.h"
 #include "runtimeerror.h"
@@ -111,9 +113,16 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
                     context.pagesBegun(StagedPageCount(staging));
             };
             op.step(118, [&] {
-                outcome = ahead ? FinishRendererScript(ahead->process.get(), staging, progress)
-                                : RunRendererScript(staging, context.memoryLimit, context.programFolder,
-                                                    context.job.profile.scriptArguments(), progress);
+                // A long document with renderers to spare is rendered in ranges, one per renderer.
+                const int pageCount = ahead ? 0 : PdfPageCount(staged);
+                const int ranges = RangeRender::rangesFor(pageCount, 1 + context.spareRenderers);
+                if (ahead)
+                    outcome = FinishRendererScript(ahead->process.get(), staging, progress);
+                else if (ranges > 1 && RangeRender::render(context, staging, pageCount, ranges, context.pagesBegun))
+                    outcome = RendererOutcome{true, 0, false, {}};
+                else
+                    outcome = RunRendererScript(staging, context.memoryLimit, context.programFolder,
+                                                context.job.profile.scriptArguments(), progress);
             });
             op.step(120, [&] { view.setApplicationBusy(true); });
             // The script has ended. A staged copy still there means it could not render every

@@ -32,6 +32,8 @@ public:
 
     // The render started for document `index`, if any; the caller owns it from then on.
     std::unique_ptr<PendingRender> take(int index);
+    // Documents rendering (or rendered) ahead and not yet taken.
+    int pendingCount() const { return int(m_pending.size()); }
 
     // Ends every renderer and removes what they staged.
     void stopAll();

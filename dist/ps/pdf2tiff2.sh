@@ -8,15 +8,20 @@
 # The program names the image it wants as three arguments: DEVICE RESOLUTION COMPRESSION, e.g.
 #   tiffgray 300 lzw      8-bit grey          tiffg4 300 g4       black and white, by a threshold
 #   tiffg3 204x196 g3     fax                 tiffscaled 300 g4   black and white, dithered
-# Without arguments it makes 24-bit colour at 300 dpi, LZW, as it always has.
+# Without arguments it makes 24-bit colour at 300 dpi, LZW, as it always has. Two more arguments,
+# FIRST and LAST (or "-" for the end), render only those pages; they are still numbered from 1.
 case "$0" in */*) cd "${0%/*}" || exit 1 ;; esac
 
 device="${1:-tiff24nc}"
 resolution="${2:-300}"
 compression="${3:-lzw}"
+first="${4:-}"
+last="${5:-}"
 case "$device" in tiff24nc | tiffgray | tiffg3 | tiffg4 | tiffscaled) ;; *) device="" ;; esac
 case "$resolution" in "" | *[!0-9x]* | x* | *x | *x*x*) resolution="" ;; esac
 case "$compression" in lzw | g3 | g4) ;; *) compression="" ;; esac
+case "$first" in "") ;; *[!0-9]*) compression="" ;; *) first="-dFirstPage=$first" ;; esac
+case "$last" in "" | -) last="" ;; *[!0-9]*) compression="" ;; *) last="-dLastPage=$last" ;; esac
 if [ -z "$device" ] || [ -z "$resolution" ] || [ -z "$compression" ]; then
     echo "pdf2tiff2.sh: unknown image settings: $*" >&2
     exit 2
@@ -32,7 +37,7 @@ tiffg3 | tiffg4)
 esac
 
 gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r"$resolution" -sDEVICE="$device" -sCompression="$compression" \
-   -dMaxStripSize=1000000 -sOutputFile=current%05d.tif "$@" current.pdf &
+   -dMaxStripSize=1000000 ${first:+"$first"} ${last:+"$last"} -sOutputFile=current%05d.tif "$@" current.pdf &
 renderer=$!
 # Should this script be ended, Ghostscript ends with it and writes no further page.
 trap 'kill -KILL "$renderer" 2>/dev/null; exit 143' HUP INT TERM

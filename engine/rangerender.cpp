@@ -1,0 +1,116 @@
+#include "rangerender.h"
+
+#include "childprocess.h"
+#include "enginecontext.h"
+#include "fileprobe.h"
+#include "pathnames.h"
+#include "rendererscript.h"
+#include "runtimeerror.h"
+#include "stagedfiles.h"
+#include "stagedpages.h"
+#include "stagingarea.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString StagedName = QStringLiteral("current.pdf");
+
+struct Range
+{
+    int first = 0;
+    int last = 0; // 0: to the end
+    QString folder;
+    std::unique_ptr<ChildProcess> process;
+};
+
+} // namespace
+
+int RangeRender::rangesFor(int pages, int renderers)
+{
+    return std::clamp(pages / MinPagesPerRange, 1, std::max(1, renderers));
+}
+
+bool RangeRender::render(EngineContext &context, const QString &documentFolder, int pages, int ranges,
+                         const std::function<void(int)> &onProgress)
+{
+    if (ranges < 2 || pages < ranges)
+        return false;
+    // The script is told the image in full, so that the range arguments stand where it expects them.
+    QStringList arguments = context.job.profile.scriptArguments();
+    if (arguments.isEmpty())
+        arguments = {QStringLiteral("tiff24nc"), QStringLiteral("300"), QStringLiteral("lzw")};
+
+    std::vector<Range> parts(static_cast<size_t>(ranges));
+    const auto cleanUp = qScopeGuard([&] {
+        for (Range &part : parts) {
+            part.process.reset(); // ends it, and all it started, if it still runs
+            RemoveFolderTree(part.folder);
+        }
+    });
+    const int perRange = (pages + ranges - 1) / ranges;
+    const QString staged = JoinPath(documentFolder, StagedName);
+    try {
+        for (int i = 0; i < ranges; ++i) {
+            Range &part = parts[size_t(i)];
+            part.first = i * perRange + 1;
+            // The last range runs to the end, so a document with more pages than it said loses none.
+            part.last = i + 1 < ranges ? std::min(pages, (i + 1) * perRange) : 0;
+            if (part.first > pages)
+                return false;
+            part.folder = context.staging().newDocumentFolder();
+            RefreshFolder(JoinPath(context.programFolder, QStringLiteral("ps")), part.folder);
+            CopyFileReplacing(staged, JoinPath(part.folder, StagedName));
+            part.process = StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
+                                               arguments + QStringList{QString::number(part.first),
+                                                                       part.last ? QString::number(part.last)
+                                                                                 : QStringLiteral("-")});
+            if (!part.process)
+                return false;
+        }
+    } catch (const RuntimeError &) {
+        return false;
+    }
+
+    int ticks = 0;
+    const auto tick = [&] {
+        if (!onProgress || ++ticks % 5 != 0)
+            return;
+        int begun = 0;
+        for (const Range &part : parts)
+            begun += StagedPageCount(part.folder);
+        onProgress(begun);
+    };
+    for (Range &part : parts) {
+        const RendererOutcome outcome = FinishRendererScript(part.process.get(), part.folder, tick);
+        if (context.stopRequested)
+            return true;
+        // Whole means: the script finished its range (its copy is gone) and made exactly its pages.
+        const int made = int(StagedPages(part.folder).size());
+        const int expected = part.last ? part.last - part.first + 1 : 0;
+        if (outcome.exitCode != 0 || outcome.crashed || FileExists(JoinPath(part.folder, StagedName)) || made == 0
+            || (expected && made != expected))
+            return false;
+        if (!context.staging().isIntact(part.folder))
+            return false;
+    }
+
+    // Gathered in page order under the names the script would have given them.
+    int number = 0;
+    for (const Range &part : parts) {
+        for (const QString &page : StagedPages(part.folder)) {
+            const QString target = JoinPath(documentFolder, QStringLiteral("current%1.tif").arg(++number, 5, 10, QLatin1Char('0')));
+            if (!QFile::rename(page, target)) {
+                for (const QString &gathered : StagedPages(documentFolder))
+                    QFile::remove(gathered);
+                return false;
+            }
+        }
+    }
+    return QFile::remove(staged);
+}
