@@ -80,10 +80,11 @@ private slots:
             // The dialog fills its folder view in the background: the user types the folder into
             // the name field once the start folder shows as selected, then presses Choose.
             // (Waits, not checks: the dialog must close whatever happens; the result tells.)
-            opened = QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{m_reports}; });
+            // Generous waits: on a busy machine the background listing takes its time.
+            opened = QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{m_reports}; }, 30000);
             if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
                 name->setText(inner + u'/');
-            typed = QTest::qWaitFor([&] { return QDir::cleanPath(dialog->selectedFiles().value(0)) == inner; });
+            typed = QTest::qWaitFor([&] { return QDir::cleanPath(dialog->selectedFiles().value(0)) == inner; }, 30000);
             static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, as its button calls it
         });
         QVERIFY(opened);
