@@ -3,6 +3,7 @@
 #include "enginerun.h"
 #include "joblistmodel.h"
 #include "joblistview.h"
+#include "processgone.h"
 #include "testpdf.h"
 #include "tifftools.h"
 #include "windowfixture.h"
@@ -34,15 +35,6 @@ class TestWindowRun : public QObject
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static bool processGone(const QByteArray &pid)
-    {
-        QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
     }
 
     QString pidFile() const { return m_dir.filePath(QStringLiteral("slow.pid")); }
@@ -137,7 +129,7 @@ private slots:
         QCOMPARE(w.pushButton(2)->text(), QStringLiteral("Start Converting"));
         const QByteArray renderer = contentOf(pidFile()).trimmed();
         QVERIFY(!renderer.isEmpty());
-        QTRY_VERIFY(processGone(renderer));
+        QTRY_VERIFY(ProcessGone(renderer));
     }
 
     void escapeOutsideARunDoesNothing()

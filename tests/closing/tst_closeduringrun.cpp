@@ -1,6 +1,7 @@
 #include "fakedialogs.h"
 #include "form1.h"
 #include "joblistmodel.h"
+#include "processgone.h"
 #include "settingsstore.h"
 
 #include <QApplication>
@@ -47,15 +48,6 @@ int runWindow(const QString &work, bool closeWindow)
     QTimer::singleShot(0, &window, &Form1::PushButton2_Click);
     QApplication::exec();
     return 3; // only reached if closing did not end the program
-}
-
-bool processGone(const QByteArray &pid)
-{
-    QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
 } // namespace
@@ -111,7 +103,7 @@ private slots:
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const QByteArray renderer = pidFile.readAll().trimmed();
         QVERIFY(!renderer.isEmpty());
-        QTRY_VERIFY(processGone(renderer));
+        QTRY_VERIFY(ProcessGone(renderer));
         QVERIFY(!QFile::exists(work.filePath(QStringLiteral("late"))));
         QVERIFY(QDir(work.filePath(QStringLiteral("out"))).isEmpty());
     }

@@ -1,4 +1,5 @@
 #include "enginerun.h"
+#include "processgone.h"
 #include "testpdf.h"
 #include "tifftools.h"
 
@@ -42,16 +43,6 @@ class TestConversionJob : public QObject
         for (QString &text : shown)
             text.replace(staging, QStringLiteral("/run/doc/"));
         return shown;
-    }
-
-    // Gone, or dead and waiting only to be reaped.
-    static bool processGone(const QByteArray &pid)
-    {
-        QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
     }
 
     QString freshOut(const QString &name)
@@ -171,7 +162,7 @@ private slots:
         QCOMPARE(r.view.statuses, (QMap<int, QString>{{1, "Done, 3 pages"}, {2, "Stopped"}, {3, "Stopped"}}));
         const QByteArray renderer = contentOf(m_dir.filePath(QStringLiteral("slow.pid"))).trimmed();
         QVERIFY(!renderer.isEmpty());
-        QTRY_VERIFY(processGone(renderer));
+        QTRY_VERIFY(ProcessGone(renderer));
         QVERIFY(!r.run.IsConverting());
         QCOMPARE(r.view.bar.text(), QStringLiteral("Progress Bar"));
 

@@ -1,5 +1,6 @@
 #include "childprocess.h"
 #include "creep.h"
+#include "processgone.h"
 #include "runandwait.h"
 
 #include "fakeview.h"
@@ -15,16 +16,6 @@
 class TestRunAndWait : public QObject
 {
     Q_OBJECT
-
-    // Gone, or dead and waiting only to be reaped.
-    static bool processGone(const QByteArray &pid)
-    {
-        QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-    }
 
 private slots:
     void creepStepAndCap_data()
@@ -144,7 +135,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray grandchild = file.readAll().trimmed();
         QVERIFY(!grandchild.isEmpty());
-        QTRY_VERIFY(processGone(grandchild));
+        QTRY_VERIFY(ProcessGone(grandchild));
     }
 
     void aLongWaitTellsTheUserAndCreeps()
@@ -176,7 +167,7 @@ private slots:
         file.readLine();
         const QByteArray grandchild = file.readLine().trimmed();
         QVERIFY(!grandchild.isEmpty());
-        QTRY_VERIFY(processGone(grandchild));
+        QTRY_VERIFY(ProcessGone(grandchild));
     }
 
     void theShippedScriptEndsGhostscriptWhenEnded()
@@ -206,7 +197,7 @@ private slots:
         const QByteArray renderer = rendererPid();
         script.terminate(); // SIGTERM to the script alone, as a kill of it would send
         QVERIFY(script.waitForFinished(5000));
-        QTRY_VERIFY(processGone(renderer));
+        QTRY_VERIFY(ProcessGone(renderer));
     }
 
     void shellExecuteRunsAScriptInItsFolder()
