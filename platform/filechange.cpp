@@ -55,14 +55,22 @@ void WriteFileIfMissing(const QByteArray &bytes, const QString &path, QFileDevic
     if (FileExists(path))
         return;
     // Written under a temporary name first: a half-written file must never be taken for a whole one.
-    QTemporaryFile temp(GetParentFolder(path) + QStringLiteral(".writing-XXXXXX"));
-    if (!temp.open())
-        throw RuntimeError(RuntimeError::PathNotFound);
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        throw RuntimeError(RuntimeError::PathFileAccessError);
-    temp.setPermissions(permissions);
-    temp.close();
+    QString written;
+    {
+        QTemporaryFile temp(GetParentFolder(path) + QStringLiteral(".writing-XXXXXX"));
+        if (!temp.open())
+            throw RuntimeError(RuntimeError::PathNotFound);
+        if (temp.write(bytes) != bytes.size() || !temp.flush())
+            throw RuntimeError(RuntimeError::PathFileAccessError);
+        temp.setPermissions(permissions);
+        written = temp.fileName();
+        // Let go of entirely before the rename: Windows renames no file that is still open.
+        temp.setAutoRemove(false);
+    }
     // rename never replaces an existing file, so a file that appeared meanwhile wins
-    if (!QFile::rename(temp.fileName(), path) && !FileExists(path))
-        throw RuntimeError(RuntimeError::PathFileAccessError);
+    if (!QFile::rename(written, path)) {
+        QFile::remove(written);
+        if (!FileExists(path))
+            throw RuntimeError(RuntimeError::PathFileAccessError);
+    }
 }

@@ -60,9 +60,13 @@ if exist "%QUORVANE_PS%\gswin64c.exe" (set "GS=%QUORVANE_PS%\gswin64c.exe") else
 exit /b 0
 
 rem The installer writes GS_DLL (the DLL's full path) under a key per version; the console program
-rem lies beside the DLL. The last version listed wins.
+rem lies beside the DLL. The last version listed wins. The answer goes through a file in this
+rem run's own temporary folder: a command's output read directly is lost where there is no console.
 :registered
-for /f "tokens=1,2,*" %%A in ('reg query "%~1" /s /v GS_DLL 2^>nul') do if /i "%%A"=="GS_DLL" call :beside "%%C"
+reg query "%~1" /s /v GS_DLL > "%TEMP%\ghostscript-keys.txt" 2>nul
+if not exist "%TEMP%\ghostscript-keys.txt" exit /b 0
+for /f "usebackq tokens=1,2,*" %%A in ("%TEMP%\ghostscript-keys.txt") do if /i "%%A"=="GS_DLL" call :beside "%%C"
+del /q "%TEMP%\ghostscript-keys.txt" 2>nul
 exit /b 0
 
 :beside

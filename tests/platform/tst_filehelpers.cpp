@@ -31,8 +31,10 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        for (const QString &entry : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        for (const QString &entry : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            QFile::setPermissions(path(entry), QFile::permissions(path(entry)) | QFileDevice::WriteOwner);
             QVERIFY(QFileInfo(path(entry)).isDir() ? QDir(path(entry)).removeRecursively() : QFile::remove(path(entry)));
+        }
     }
 
     void probesTellFilesFromFolders()
@@ -194,7 +196,9 @@ private slots:
         QFile fresh(path(QStringLiteral("fresh")));
         QVERIFY(fresh.open(QIODevice::ReadOnly));
         QCOMPARE(fresh.readAll(), QByteArray("abc"));
+#ifndef Q_OS_WIN // Windows has no execute bit: a name's extension makes a program
         QVERIFY(fresh.permissions() & QFileDevice::ExeOwner);
+#endif
         // nothing of the temporary write is left beside it
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 

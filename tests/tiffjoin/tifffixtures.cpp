@@ -20,7 +20,11 @@ using Tiff = std::unique_ptr<TIFF, Closer>;
 
 Tiff openTiff(const QString &path, const char *mode)
 {
+#ifdef Q_OS_WIN // any name, not only those of the ANSI code page
+    return Tiff(TIFFOpenW(reinterpret_cast<const wchar_t *>(path.utf16()), mode));
+#else
     return Tiff(TIFFOpen(QFile::encodeName(path).constData(), mode));
+#endif
 }
 
 int samplesPerPixel(PageKind kind)

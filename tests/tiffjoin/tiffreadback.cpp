@@ -18,7 +18,11 @@ struct Closer
 ReadTiff readTiff(const QString &path)
 {
     ReadTiff result;
+#ifdef Q_OS_WIN // any name, not only those of the ANSI code page
+    std::unique_ptr<TIFF, Closer> tif(TIFFOpenW(reinterpret_cast<const wchar_t *>(path.utf16()), "rc"));
+#else
     std::unique_ptr<TIFF, Closer> tif(TIFFOpen(QFile::encodeName(path).constData(), "rc"));
+#endif
     if (!tif) {
         result.error = "cannot open " + path;
         return result;

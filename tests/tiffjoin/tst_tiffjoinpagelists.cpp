@@ -16,6 +16,16 @@
 
 namespace {
 
+// A name as the joiner reads it from a list: UTF-8 on Windows, the file system's bytes elsewhere.
+QByteArray listName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 struct Closer
 {
     void operator()(TIFF *tif) const { TIFFClose(tif); }
@@ -26,7 +36,11 @@ struct Closer
 QList<uint32_t> pageWidths(const QString &path, uint16_t *lastIndex = nullptr, uint16_t *lastTotal = nullptr)
 {
     QList<uint32_t> widths;
+#ifdef Q_OS_WIN // any name, not only those of the ANSI code page
+    std::unique_ptr<TIFF, Closer> tif(TIFFOpenW(reinterpret_cast<const wchar_t *>(path.utf16()), "r"));
+#else
     std::unique_ptr<TIFF, Closer> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
+#endif
     if (!tif)
         return widths;
     do {
@@ -55,7 +69,7 @@ QByteArray listOf(const QStringList &paths, char separator)
 {
     QByteArray list;
     for (const QString &path : paths)
-        list += QFile::encodeName(path) + separator;
+        list += listName(path) + separator;
     return list;
 }
 
@@ -196,7 +210,7 @@ void TiffJoinPageListTest::refusesUnusableLists()
     const QString page = dir.filePath("page.tif");
     QVERIFY2(writeTiff(page, {{PageKind::GrayUncompressed, 8, 8, 1}}, &error), qPrintable(error));
     const QString listFile = dir.filePath("pages.lst");
-    QVERIFY(writeFile(listFile, list.replace("PAGE", QFile::encodeName(page))));
+    QVERIFY(writeFile(listFile, list.replace("PAGE", listName(page))));
     args.replaceInStrings("NOLIST", dir.filePath("none.lst"));
     args.replaceInStrings("FOLDER", dir.path());
     args.replaceInStrings("LIST", listFile);

@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -115,7 +115,7 @@ private slots:
             r.view.select(4);
         r.run.PushButton2_Click();
 
-        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+        QCOMPARE(r.dialogs.shown.join(u'|'), QStringLiteral("Done."));
         const QString base = out + QStringLiteral("/report \u00e9t\u00e9");
         if (multipage) {
             QCOMPARE(FilesIn(out), QStringList{QStringLiteral("report \u00e9t\u00e9.tif")});
@@ -174,15 +174,21 @@ private slots:
         const QString pdf = QDir::toNativeSeparators(in + QStringLiteral("/two.pdf"));
         QVERIFY(WriteStandInPdf(pdf, "pages=2"));
 
-        const QString key = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\GPL Ghostscript\\9.99");
+        // As Ghostscript's installer leaves it: a key per version, GS_DLL naming the DLL that
+        // lies beside the console program.
+        const QString key = QStringLiteral("HKCU\\SOFTWARE\\GPL Ghostscript\\9.99");
         const QByteArray oldPath = qgetenv("PATH");
         const auto restore = qScopeGuard([&] {
-            QSettings(key, QSettings::NativeFormat).remove(QString());
+            QProcess::execute(QStringLiteral("reg"), {QStringLiteral("delete"), key, QStringLiteral("/f")});
             qputenv("PATH", oldPath);
         });
         if (where == u"registry")
-            QSettings(key, QSettings::NativeFormat)
-                .setValue(QStringLiteral("GS_DLL"), QDir::toNativeSeparators(gsBin + QStringLiteral("/gsdll64.dll")));
+            QCOMPARE(QProcess::execute(QStringLiteral("reg"),
+                                       {QStringLiteral("add"), key, QStringLiteral("/v"), QStringLiteral("GS_DLL"),
+                                        QStringLiteral("/t"), QStringLiteral("REG_SZ"), QStringLiteral("/d"),
+                                        QDir::toNativeSeparators(gsBin + QStringLiteral("/gsdll64.dll")),
+                                        QStringLiteral("/f")}),
+                     0);
         else if (where == u"path")
             qputenv("PATH", QDir::toNativeSeparators(gsBin).toLocal8Bit() + ';' + oldPath);
 
@@ -196,7 +202,7 @@ private slots:
             QCOMPARE(r.view.statuses.value(1), QStringLiteral("Failed: Ghostscript was not found"));
             QVERIFY(FilesIn(out).isEmpty());
         } else {
-            QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
+            QCOMPARE(r.dialogs.shown.join(u'|'), QStringLiteral("Done."));
             QCOMPARE(FilesIn(out), (QStringList{QStringLiteral("two-001.tif"), QStringLiteral("two-002.tif")}));
         }
     }
