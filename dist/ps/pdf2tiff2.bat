@@ -6,14 +6,19 @@ rem and current.pdf stays, so that a broken document is reported rather than pas
 rem
 rem The program may name the image it wants as DEVICE RESOLUTION COMPRESSION, for instance
 rem   tiffgray 300 lzw   or   tiffg4 300 g4   or   tiffg3 204x196 g3
-rem Without arguments: 24-bit colour at 300 dpi, LZW.
+rem Without arguments: 24-bit colour at 300 dpi, LZW. Two more, FIRST and LAST (or - for the end),
+rem render only those pages, still numbered from 1.
 setlocal EnableExtensions DisableDelayedExpansion
 cd /d "%~dp0"
 
 set "DEVICE=tiff24nc"
 set "RESOLUTION=300"
 set "COMPRESSION=lzw"
+set "FIRST="
+set "LAST="
 if not "%~1"=="" call :settings "%~1" "%~2" "%~3"
+if errorlevel 1 exit /b 2
+if not "%~4"=="" call :range "%~4" "%~5"
 if errorlevel 1 exit /b 2
 
 rem Ghostscript: the one in the program's ps\ folder, else where its installer registers itself,
@@ -30,10 +35,10 @@ if not defined GS (
 rem Black and white by a threshold: grey turns solid black or white, not a pattern of dots.
 if /i "%DEVICE%"=="tiffg3" goto threshold
 if /i "%DEVICE%"=="tiffg4" goto threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 -sOutputFile=current%%05d.tif current.pdf
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% -sOutputFile=current%%05d.tif current.pdf
 goto rendered
 :threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice" -f current.pdf
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice" -f current.pdf
 :rendered
 if errorlevel 1 (
     del /q current?????*.tif 2>nul
@@ -53,6 +58,24 @@ if "%RESOLUTION%"=="" set "RESOLUTION=bad"
 for /f "delims=0123456789x" %%X in ("%RESOLUTION%") do set "RESOLUTION="
 if defined DEVICE if defined COMPRESSION if defined RESOLUTION exit /b 0
 echo pdf2tiff2.bat: unknown image settings: %1 %2 %3 1>&2
+exit /b 2
+
+rem A range of pages: digits only; the last may be - for the end.
+:range
+set "FIRST=%~1"
+set "LAST=%~2"
+for /f "delims=0123456789" %%X in ("%FIRST%") do set "FIRST="
+if "%LAST%"=="" set "LAST=bad"
+if "%LAST%"=="-" set "LAST="
+if defined LAST for /f "delims=0123456789" %%X in ("%LAST%") do set "LAST=bad"
+if not defined FIRST goto badrange
+if "%LAST%"=="bad" goto badrange
+set "FIRST=-dFirstPage=%FIRST%"
+if defined LAST set "LAST=-dLastPage=%LAST%"
+exit /b 0
+
+:badrange
+echo pdf2tiff2.bat: unknown page range: %1 %2 1>&2
 exit /b 2
 
 :shipped

@@ -4,9 +4,13 @@
 //   %STANDIN pages=N   N pages, 16x16 grey, page p filled with grey 20*p; exit 0
 //   %STANDIN fail      one page, then exit 1
 //   %STANDIN hang      its process id into standin.pid, then waits a minute
+// -dFirstPage and -dLastPage limit the pages written (still numbered from 1), and each run notes
+// its range in the file STANDIN_LOG names, if set.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,10 +21,11 @@
 
 namespace {
 
-bool writePage(const std::string &pattern, int page)
+// Writes the page `number` of the output, showing the document's page `page`.
+bool writePage(const std::string &pattern, int number, int page)
 {
     char name[MAX_PATH];
-    std::snprintf(name, sizeof name, pattern.c_str(), page);
+    std::snprintf(name, sizeof name, pattern.c_str(), number);
     TIFF *tif = TIFFOpen(name, "w");
     if (!tif)
         return false;
@@ -47,10 +52,16 @@ int main(int argc, char *argv[])
 {
     std::string pattern;
     std::string input;
+    int first = 1;
+    int last = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("-sOutputFile=", 0) == 0)
             pattern = arg.substr(13);
+        else if (arg.rfind("-dFirstPage=", 0) == 0)
+            first = std::atoi(arg.c_str() + 12);
+        else if (arg.rfind("-dLastPage=", 0) == 0)
+            last = std::atoi(arg.c_str() + 11);
         else if (arg[0] != '-')
             input = arg;
     }
@@ -70,13 +81,15 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (instruction == "fail") {
-        writePage(pattern, 1);
+        writePage(pattern, 1, 1);
         std::fputs("Error: /syntaxerror in --token--\n", stderr);
         return 1;
     }
+    if (const char *log = std::getenv("STANDIN_LOG"))
+        std::ofstream(log, std::ios::app) << first << '-' << (last ? std::to_string(last) : std::string()) << '\n';
     const int pages = std::atoi(instruction.c_str() + 6);
-    for (int page = 1; page <= pages; ++page) {
-        if (!writePage(pattern, page))
+    for (int page = first; page <= (last ? std::min(last, pages) : pages); ++page) {
+        if (!writePage(pattern, page - first + 1, page))
             return 1;
     }
     return 0;

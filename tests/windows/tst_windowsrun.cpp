@@ -39,10 +39,10 @@ QString MakeProgramFolder(const QString &at, bool withGhostscript)
     return at;
 }
 
-// The grey of each page, as the stand-in writes page p: 20 * p.
+// The grey of each page, as the stand-in writes page p: 20 * p, in a byte.
 quint32 GreyOf(int page)
 {
-    const quint32 g = quint32(20 * page);
+    const quint32 g = quint32(20 * page) & 0xFFu;
     return 0xff000000u | (g << 16) | (g << 8) | g;
 }
 
@@ -131,6 +131,37 @@ private slots:
                 QCOMPARE(ReadTiffPage(base + QStringLiteral("-00%1.tif").arg(page)).centrePixel, GreyOf(page));
         }
         QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 3 pages"));
+    }
+
+    // A long document with a renderer to spare is rendered in two ranges, through the script's
+    // page range arguments, and its pages come out whole and in order.
+    void aLongDocumentIsSharedOutInRanges()
+    {
+        const QString in = m_dir.filePath(QStringLiteral("Ranges/in"));
+        const QString out = m_dir.filePath(QStringLiteral("Ranges/out"));
+        QVERIFY(QDir().mkpath(in) && QDir().mkpath(out));
+        const QString pdf = QDir::toNativeSeparators(in + QStringLiteral("/long.pdf"));
+        QVERIFY(WriteBytes(pdf, "%PDF-1.4\n%STANDIN pages=16\n2 0 obj << /Type /Pages /Count 16 >> endobj\n%%EOF\n"));
+        const QString log = m_dir.filePath(QStringLiteral("Ranges/standin.log"));
+        qputenv("STANDIN_LOG", QDir::toNativeSeparators(log).toLocal8Bit());
+
+        EngineRun r(m_temp, QDir::toNativeSeparators(m_program));
+        r.run.setRenderers(2);
+        r.view.jobs.entries = {pdf};
+        r.view.outputFolder = QDir::toNativeSeparators(out);
+        r.run.PushButton2_Click();
+        qunsetenv("STANDIN_LOG");
+
+        QCOMPARE(r.dialogs.shown.join(u'|'), QStringLiteral("Done."));
+        QFile ranges(log);
+        QVERIFY(ranges.open(QIODevice::ReadOnly));
+        QStringList runs = QString::fromUtf8(ranges.readAll()).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
+        runs.sort();
+        QCOMPARE(runs, QStringList({QStringLiteral("1-8"), QStringLiteral("9-")}));
+        QCOMPARE(FilesIn(out).size(), 16);
+        for (int page = 1; page <= 16; ++page)
+            QCOMPARE(ReadTiffPage(out + QStringLiteral("/long-%1.tif").arg(page, 3, 10, QLatin1Char('0'))).centrePixel,
+                     GreyOf(page));
     }
 
     void aFailingRenderIsReported()
