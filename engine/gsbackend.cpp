@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString StagedName = QStringLiteral("current.pdf");
 
 // The staging folder of one document: the run's, or one of the renderer's own that goes with it.
 class DocumentFolder
@@ -82,7 +81,7 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
     }
     if (const QString notice = context.staging().takeNotice(); !notice.isEmpty())
         context.dialogs.message(notice);
-    staged = JoinPath(staging, StagedName);
+    staged = StagedPdf(staging);
     // Rendered ahead of its turn: staged, checked and started already.
     PendingRender *const ahead = context.pendingRender;
     if (!ahead)
@@ -114,7 +113,7 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
             };
             op.step(118, [&] {
                 // A long document with renderers to spare is rendered in ranges, one per renderer.
-                const int pageCount = ahead ? 0 : PdfPageCount(staged);
+                const int pageCount = ahead || context.spareRenderers == 0 ? 0 : PdfPageCount(staged);
                 const int ranges = RangeRender::rangesFor(pageCount, 1 + context.spareRenderers);
                 if (ahead)
                     outcome = FinishRendererScript(ahead->process.get(), staging, progress);

@@ -80,11 +80,16 @@ int ImageProfile::dotsPerInch() const
 
 QStringList ImageProfile::scriptArguments() const
 {
+    if (kind == Kind::Colour && dotsPerInch() == ownResolution(kind))
+        return {};
+    return explicitScriptArguments();
+}
+
+QStringList ImageProfile::explicitScriptArguments() const
+{
     const QString dpi = QString::number(dotsPerInch());
     switch (kind) {
     case Kind::Colour:
-        if (dotsPerInch() == ownResolution(kind))
-            return {};
         return {QStringLiteral("tiff24nc"), dpi, QStringLiteral("lzw")};
     case Kind::Greyscale:
         return {QStringLiteral("tiffgray"), dpi, QStringLiteral("lzw")};

@@ -34,6 +34,8 @@ struct ImageProfile
     // What the rendering script is given: device, resolution, compression. Nothing at all for
     // the default, so a script a site edited before profiles existed sees what it always saw.
     QStringList scriptArguments() const;
+    // The same, spelled out for the default too: where more arguments follow them.
+    QStringList explicitScriptArguments() const;
 
     bool operator==(const ImageProfile &other) const = default;
 };

@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString StagedName = QStringLiteral("current.pdf");
-
 struct Range
 {
     int first = 0;
@@ -42,9 +40,7 @@ bool RangeRender::render(EngineContext &context, const QString &documentFolder, 
     if (ranges < 2 || pages < ranges)
         return false;
     // The script is told the image in full, so that the range arguments stand where it expects them.
-    QStringList arguments = context.job.profile.scriptArguments();
-    if (arguments.isEmpty())
-        arguments = {QStringLiteral("tiff24nc"), QStringLiteral("300"), QStringLiteral("lzw")};
+    const QStringList arguments = context.job.profile.explicitScriptArguments();
 
     std::vector<Range> parts(static_cast<size_t>(ranges));
     const auto cleanUp = qScopeGuard([&] {
@@ -54,7 +50,7 @@ bool RangeRender::render(EngineContext &context, const QString &documentFolder, 
         }
     });
     const int perRange = (pages + ranges - 1) / ranges;
-    const QString staged = JoinPath(documentFolder, StagedName);
+    const QString staged = StagedPdf(documentFolder);
     try {
         for (int i = 0; i < ranges; ++i) {
             Range &part = parts[size_t(i)];
@@ -65,7 +61,7 @@ bool RangeRender::render(EngineContext &context, const QString &documentFolder, 
                 return false;
             part.folder = context.staging().newDocumentFolder();
             RefreshFolder(JoinPath(context.programFolder, QStringLiteral("ps")), part.folder);
-            CopyFileReplacing(staged, JoinPath(part.folder, StagedName));
+            CopyFileReplacing(staged, StagedPdf(part.folder));
             part.process = StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
                                                arguments + QStringList{QString::number(part.first),
                                                                        part.last ? QString::number(part.last)
@@ -93,7 +89,7 @@ bool RangeRender::render(EngineContext &context, const QString &documentFolder, 
         // Whole means: the script finished its range (its copy is gone) and made exactly its pages.
         const int made = int(StagedPages(part.folder).size());
         const int expected = part.last ? part.last - part.first + 1 : 0;
-        if (outcome.exitCode != 0 || outcome.crashed || FileExists(JoinPath(part.folder, StagedName)) || made == 0
+        if (outcome.exitCode != 0 || outcome.crashed || FileExists(StagedPdf(part.folder)) || made == 0
             || (expected && made != expected))
             return false;
         if (!context.staging().isIntact(part.folder))

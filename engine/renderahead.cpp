@@ -7,6 +7,7 @@
 #include "pdfsignature.h"
 #include "runtimeerror.h"
 #include "stagedfiles.h"
+#include "stagedpages.h"
 #include "stagingarea.h"
 
 #include <QThread>
@@ -70,7 +71,7 @@ std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
     try {
         pending->folder = m_context.staging().newDocumentFolder();
         RefreshFolder(JoinPath(m_context.programFolder, QStringLiteral("ps")), pending->folder);
-        const QString staged = JoinPath(pending->folder, QStringLiteral("current.pdf"));
+        const QString staged = StagedPdf(pending->folder);
         CopyFileReplacing(pdf, staged);
         if (!FileHasPdfSignature(staged))
             return nullptr;

@@ -18,6 +18,17 @@ qint64 StagedPageNumber(const QString &fileName)
     return ok && !digits.isEmpty() && digits.front().isDigit() ? number : -1;
 }
 
+namespace {
+
+const QString PagePattern = QStringLiteral("current*.tif");
+
+} // namespace
+
+QString StagedPdf(const QString &folder)
+{
+    return JoinPath(folder, QStringLiteral("current.pdf"));
+}
+
 QStringList StagedPages(const QString &folder)
 {
     struct Page
@@ -26,7 +37,7 @@ QStringList StagedPages(const QString &folder)
         QString name;
     };
     QList<Page> pages;
-    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("current*.tif")},
+    const QFileInfoList entries = QDir(folder).entryInfoList({PagePattern},
                                                              QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink() || !entry.isFile())
@@ -45,5 +56,5 @@ QStringList StagedPages(const QString &folder)
 
 int StagedPageCount(const QString &folder)
 {
-    return int(QDir(folder).entryList({QStringLiteral("current*.tif")}, QDir::Files | QDir::Hidden).size());
+    return int(QDir(folder).entryList({PagePattern}, QDir::Files | QDir::Hidden).size());
 }

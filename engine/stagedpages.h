@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+// The staged copy of the document in a staging folder, "current.pdf": the script removes it
+// once every page is done, so its presence afterwards means the render failed.
+QString StagedPdf(const QString &folder);
+
 // The page images the script wrote in a staging folder ("current" + page number + ".tif"), as
 // full paths in page order: ordered by their number, not their text, so that page 100000 comes
 // after page 99999 however many digits the script used. Only plain files count; links and

@@ -45,7 +45,8 @@ private slots:
         m_temp = m_dir.filePath(QStringLiteral("temp"));
         QVERIFY(QDir().mkpath(m_in) && QDir().mkpath(m_out) && QDir().mkpath(m_temp));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/report.pdf"),
-                             {TestPage{QSize(72, 72), 30}, TestPage{QSize(144, 72), 120}, TestPage{QSize(72, 36), 220}}));
+                             {TestPage{QSize(72, 72), 30, -1, {}}, TestPage{QSize(144, 72), 120, -1, {}},
+                              TestPage{QSize(72, 36), 220, -1, {}}}));
     }
 
     void init()
