@@ -130,7 +130,8 @@ void ConversionRun::convertAll()
     m_context.dialogs.setQuiet(m_context.job.dontStopForFailures);
     int stoppedAt = 0;
     for (int i = 1; i <= count; ++i) {
-        convertDocument(op, i);
+        if (!m_context.stopRequested)
+            convertDocument(op, i);
         if (m_context.stopRequested) {
             stoppedAt = i;
             break;
@@ -178,6 +179,9 @@ void ConversionRun::convertDocument(Operation &op, int i)
     op.step(134, [&] { bar.setText(QStringLiteral("Processing: ") + GetFileName(path)); });
     view.setDocumentStatus(i, QStringLiteral("Converting"));
     op.step(136, [] { QCoreApplication::processEvents(); });
+    // A Stop let through just now: this document's renderer is not started at all.
+    if (m_context.stopRequested)
+        return;
 
     QString base;
     op.step(138, [&] { base = RemoveExtension(GetFileName(path)); });

@@ -36,7 +36,8 @@ RenderAhead::~RenderAhead()
 void RenderAhead::fill(int current)
 {
     const ConversionJob &job = m_context.job;
-    if (job.method != ConversionJob::Method::Ghostscript || job.destination == ConversionJob::Destination::None)
+    if (job.method != ConversionJob::Method::Ghostscript || job.destination == ConversionJob::Destination::None
+        || m_context.stopRequested)
         return;
     const int last = std::min<int>(current + job.renderers - 1, job.documents.size());
     for (int index = current + 1; index <= last; ++index) {

@@ -172,6 +172,45 @@ private slots:
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
 
+    // A Stop that arrives while the run lets the window answer between two documents: the next
+    // document's renderer is never started (or is ended), with one renderer and with two.
+    void stopBetweenDocumentsStartsNoRenderer_data()
+    {
+        QTest::addColumn<int>("renderers");
+        QTest::newRow("one renderer") << 1;
+        QTest::newRow("two renderers") << 2;
+    }
+
+    void stopBetweenDocumentsStartsNoRenderer()
+    {
+        QFETCH(int, renderers);
+        const QString pid = m_dir.filePath(QStringLiteral("slow.pid"));
+        QFile::remove(pid);
+        EngineRun r(m_temp, m_slowProgram);
+        r.run.setRenderers(renderers);
+        r.view.jobs.entries = {m_in + QStringLiteral("/a.pdf"), m_in + QStringLiteral("/slow.pdf"),
+                               m_in + QStringLiteral("/b.pdf")};
+        r.view.outputFolder = freshOut(QStringLiteral("stoppedBetween"));
+        r.view.onStatus = [&](int position, const QString &status) {
+            // the first document settled, the second one's turn begins: Stop comes in with the
+            // next event the run lets through
+            if (position == 2 && status == QStringLiteral("Converting")
+                && r.view.statuses.value(1).startsWith(QStringLiteral("Done")))
+                QTimer::singleShot(0, [&] { r.run.stop(); });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        r.run.PushButton2_Click();
+
+        QVERIFY2(clock.elapsed() < 20000, "a renderer was started after Stop and waited for");
+        QCOMPARE(r.dialogs.shown,
+                 QStringList{QStringLiteral("Stopped. 1 of 3 documents were converted; the rest were not.")});
+        QCOMPARE(FilesIn(r.view.outputFolder), QStringList({"a-001.tif", "a-002.tif", "a-003.tif"}));
+        QCOMPARE(r.view.statuses, (QMap<int, QString>{{1, "Done, 3 pages"}, {2, "Stopped"}, {3, "Stopped"}}));
+        if (QFile::exists(pid))
+            QTRY_VERIFY(ProcessGone(contentOf(pid).trimmed()));
+    }
+
     void anUnattendedBatchNeverWaitsForAClick()
     {
         EngineRun r(m_temp);

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class FakeJobList : public JobEntries
 {
@@ -65,6 +66,8 @@ public:
     {
         statuses[position] = status;
         statusHistory[position].append(status);
+        if (onStatus)
+            onStatus(position, status);
     }
 
     void select(int option)
@@ -84,6 +87,7 @@ public:
     bool converting = false;
     QMap<int, QString> statuses; // the last status of each entry
     QMap<int, QStringList> statusHistory; // every status of each entry, in order
+    std::function<void(int, const QString &)> onStatus; // told of each status as it is set
 
 private:
     Pointer m_pointer = Pointer::Default;
