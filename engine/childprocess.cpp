@@ -145,6 +145,21 @@ void ChildProcess::setErrorLog(const QString &file)
     m_process.setStandardErrorFile(file);
 }
 
+void ChildProcess::setConversation()
+{
+    m_conversation = true;
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setInputChannelMode(QProcess::ManagedInputChannel);
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
+}
+
+void ChildProcess::write(const QByteArray &bytes)
+{
+    m_process.write(bytes);
+    // Handed over now: the program may be waited for without an event loop.
+    m_process.waitForBytesWritten(1000);
+}
+
 bool ChildProcess::start()
 {
     static std::once_flag handlers;
@@ -188,6 +203,29 @@ bool ChildProcess::start()
         m_process.closeWriteChannel();
     }
     return true;
+}
+
+void ChildProcess::waitUntil(const std::function<bool()> &done, const std::function<void()> &onTick)
+{
+    if (done() || m_process.state() == QProcess::NotRunning)
+        return;
+    QEventLoop loop;
+    QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+    // After the gathering connection made by setConversation(), so `done` sees the new output.
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer tick;
+    if (onTick) {
+        QObject::connect(&tick, &QTimer::timeout, &loop, onTick);
+        tick.start(100);
+    }
+    loop.exec();
+    if (m_process.state() == QProcess::NotRunning) {
+        m_output += m_process.readAllStandardOutput();
+        endGroup();
+    }
 }
 
 void ChildProcess::waitWhileResponsive()

@@ -25,6 +25,18 @@ public:
     void setErrorLog(const QString &file);
     // Before start: the bytes given on standard input (closed after them).
     void setInput(const QByteArray &bytes) { m_input = bytes; m_hasInput = true; }
+    // Before start: a program talked to while it runs. Standard input stays open for write();
+    // what it writes to standard output and error is gathered for output().
+    void setConversation();
+
+    void write(const QByteArray &bytes);
+    // Everything written since the last clearOutput().
+    const QByteArray &output() const { return m_output; }
+    void clearOutput() { m_output.clear(); }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Waits, while the window keeps handling events, until `done` holds (asked whenever the
+    // program writes) or the program ends; `onTick` runs every 100 ms meanwhile, if given.
+    void waitUntil(const std::function<bool()> &done, const std::function<void()> &onTick);
 
     // False when the program could not be started.
     bool start();
@@ -55,6 +67,8 @@ private:
     qint64 m_memoryLimit = 0;
     QByteArray m_input;
     bool m_hasInput = false;
+    bool m_conversation = false;
+    QByteArray m_output;
     qint64 m_group = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "renderahead.h"
 #include "runtimeerror.h"
 #include "stagingarea.h"
+#include "warmrenderers.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -56,6 +57,8 @@ void ConversionRun::PushButton2_Click()
     m_context.stopRequested = false;
     convertAll();
     m_ahead.reset();
+    m_context.warmRenderers = nullptr;
+    m_warm.reset();
     m_context.dialogs.setQuiet(false);
     m_isConverting = false;
 }
@@ -122,6 +125,8 @@ void ConversionRun::convertAll()
         job.dontStopForFailures = m_dontStop;
         m_context.job = job;
     });
+    m_warm = std::make_unique<WarmRenderers>(m_context);
+    m_context.warmRenderers = m_warm.get();
     m_ahead = std::make_unique<RenderAhead>(m_context);
     m_converted = m_failed = 0;
     m_outputNames.clear();
@@ -138,6 +143,8 @@ void ConversionRun::convertAll()
         }
     }
     m_ahead.reset();
+    m_context.warmRenderers = nullptr;
+    m_warm.reset();
     m_context.dialogs.setQuiet(false);
     if (stoppedAt) {
         for (int i = stoppedAt; i <= count; ++i)

@@ -8,6 +8,7 @@
 class EngineContext;
 class Operation;
 class RenderAhead;
+class WarmRenderers;
 
 // The "Start Converting" operation: takes the job list and the choices as a job when it starts,
 // renders each document through the chosen method (several at once when there are cores for
@@ -40,6 +41,7 @@ private:
     int m_renderers;
     bool m_dontStop = false;
     bool m_noStaging = false; // no private folder could be had for this run
+    std::unique_ptr<WarmRenderers> m_warm; // outlives m_ahead, whose renders it may hold
     std::unique_ptr<RenderAhead> m_ahead;
     int m_converted = 0;
     int m_failed = 0;

@@ -14,6 +14,7 @@ class ConversionView;
 class Dialogs;
 class StagingArea;
 struct PendingRender;
+class WarmRenderers;
 
 // What the conversion engine works with, and the state a renderer leaves for the run.
 class EngineContext
@@ -52,6 +53,8 @@ public:
     QString documentFolder;
     bool keepPagesStaged = false;
     PendingRender *pendingRender = nullptr;
+    // The run's renderers kept warm; null outside a run.
+    WarmRenderers *warmRenderers = nullptr;
 
     // Set by the renderer of the current document: whether it counts as converted, the page
     // files it wrote for it in page order, and why it failed, in words ("" when it did not).

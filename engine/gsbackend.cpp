@@ -16,6 +16,8 @@
 #include "stagedfiles.h"
 #include "stagedpages.h"
 #include "stagingarea.h"
+#include "warmrenderer.h"
+#include "warmrenderers.h"
 
 namespace {
 
@@ -99,12 +101,12 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
     // A render started ahead was staged and checked then, and may have finished already, its
     // staged copy gone with success or its pages gone with failure.
     bool present = false;
+    RendererOutcome outcome;
     if (op.step(112, [&] { present = ahead || FileExists(staged); }) && present) {
         if (!ahead && !FileHasPdfSignature(staged)) {
             context.failureReason = QStringLiteral("not a PDF");
             ForceDeleteFile(staged);
         } else {
-            RendererOutcome outcome;
             // A long document shows its pages rising; the folder is looked at twice a second.
             int ticks = 0;
             const auto progress = [&] {
@@ -115,13 +117,27 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
                 // A long document with renderers to spare is rendered in ranges, one per renderer.
                 const int pageCount = ahead || context.spareRenderers == 0 ? 0 : PdfPageCount(staged);
                 const int ranges = RangeRender::rangesFor(pageCount, 1 + context.spareRenderers);
+                WarmRenderer *warm = nullptr;
                 if (ahead)
+                    warm = ahead->warm;
+                else if (ranges <= 1 && context.warmRenderers)
+                    warm = context.warmRenderers->idle();
+                if (warm && (ahead || warm->begin(staging))) {
+                    // A document the warm renderer gives back is rendered again by the script,
+                    // which says what became of it as it would have alone.
+                    if (warm->finish(progress))
+                        outcome = RendererOutcome{true, 0, false, {}};
+                    else if (!context.stopRequested)
+                        outcome = RunRendererScript(staging, context.memoryLimit, context.programFolder,
+                                                    context.job.profile.scriptArguments(), progress);
+                } else if (ahead) {
                     outcome = FinishRendererScript(ahead->process.get(), staging, progress);
-                else if (ranges > 1 && RangeRender::render(context, staging, pageCount, ranges, context.pagesBegun))
+                } else if (ranges > 1 && RangeRender::render(context, staging, pageCount, ranges, context.pagesBegun)) {
                     outcome = RendererOutcome{true, 0, false, {}};
-                else
+                } else {
                     outcome = RunRendererScript(staging, context.memoryLimit, context.programFolder,
                                                 context.job.profile.scriptArguments(), progress);
+                }
             });
             op.step(120, [&] { view.setApplicationBusy(true); });
             // The script has ended. A staged copy still there means it could not render every
@@ -145,8 +161,11 @@ void PDF_To_TIFF_GS(EngineContext &context, const QString &pFilename, const QStr
         if (!context.staging().isIntact(staging))
             throw RuntimeError::about(RuntimeError::PermissionDenied, staging);
         pages = StagedPages(staging);
+        // Read, but not one page came of it: what Ghostscript said tells a locked file from a
+        // damaged one.
         if (pages.isEmpty() && context.failureReason.isEmpty())
-            context.failureReason = QStringLiteral("damaged PDF"); // read, but not one page came of it
+            context.failureReason = outcome.started ? RendererFailureReason(outcome, context.memoryLimit)
+                                                    : QStringLiteral("damaged PDF");
     });
     op.step(138, [&] { view.setApplicationBusy(true); });
     op.step(140, [&] { context.DocumentConverted = false; });

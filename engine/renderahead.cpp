@@ -9,6 +9,8 @@
 #include "stagedfiles.h"
 #include "stagedpages.h"
 #include "stagingarea.h"
+#include "warmrenderer.h"
+#include "warmrenderers.h"
 
 #include <QThread>
 
@@ -19,6 +21,8 @@ int DefaultRenderers()
 
 PendingRender::~PendingRender()
 {
+    if (warm)
+        warm->abandon(); // a document not waited for goes with its renderer
     process.reset(); // ends the script and all it started
     RemoveFolderTree(folder);
 }
@@ -78,6 +82,11 @@ std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
             return nullptr;
     } catch (const RuntimeError &) {
         return nullptr;
+    }
+    if (WarmRenderer *warm = m_context.warmRenderers ? m_context.warmRenderers->idle() : nullptr;
+        warm && warm->begin(pending->folder)) {
+        pending->warm = warm;
+        return pending;
     }
     pending->process = StartRendererScript(pending->folder, m_context.memoryLimit, m_context.programFolder,
                                            m_context.job.profile.scriptArguments());

@@ -9,6 +9,7 @@
 
 class ChildProcess;
 class EngineContext;
+class WarmRenderer;
 
 // A document whose rendering was started before its turn: staged in a folder of its own, its
 // script running (or already done) while the run waits for earlier documents.
@@ -16,6 +17,7 @@ struct PendingRender
 {
     QString folder;                        // removed with it
     std::unique_ptr<ChildProcess> process; // the script, running or ended
+    WarmRenderer *warm = nullptr;          // or the warm renderer it was given to
     ~PendingRender();
 };
 

@@ -1,6 +1,7 @@
 // Runs "Start Converting" headless over the PDFs given on the command line, the way the window
 // would: Ghostscript, one TIFF per page (or --multipage), results into the output folder.
-//   bench_conversion [--multipage] [--renderers N] OUTPUT_FOLDER PDF...
+//   bench_conversion [--multipage] [--renderers N] [--program-folder DIR] OUTPUT_FOLDER PDF...
+// --program-folder: where ps/ is taken from (a site's edited script, say); the shipped one by default.
 #include "conversionrun.h"
 #include "enginecontext.h"
 
@@ -21,8 +22,13 @@ int main(int argc, char *argv[])
         renderers = args.at(at + 1).toInt();
         args.remove(at, 2);
     }
+    QString programFolder = QStringLiteral(QUORVANE_DIST_DIR);
+    if (const qsizetype at = args.indexOf(QStringLiteral("--program-folder")); at >= 0 && at + 1 < args.size()) {
+        programFolder = args.at(at + 1);
+        args.remove(at, 2);
+    }
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_conversion [--multipage] [--renderers N] OUTPUT_FOLDER PDF...\n";
+        QTextStream(stderr) << "usage: bench_conversion [--multipage] [--renderers N] [--program-folder DIR] OUTPUT_FOLDER PDF...\n";
         return 2;
     }
     FakeDialogs dialogs;
@@ -31,7 +37,7 @@ int main(int argc, char *argv[])
     view.jobs.entries = args;
     if (multipage)
         view.select(4);
-    EngineContext context(dialogs, view, QStringLiteral(QUORVANE_DIST_DIR));
+    EngineContext context(dialogs, view, programFolder);
     ConversionRun run(context);
     run.setRenderers(renderers);
 

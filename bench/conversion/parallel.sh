@@ -23,6 +23,10 @@ for _ in $(seq "$pages"); do page_ps; done > "$work/long.ps"
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sPAPERSIZE=a4 -o "$work/one.pdf" "$work/one.ps"
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sPAPERSIZE=a4 -o "$work/long.pdf" "$work/long.ps"
 for i in $(seq -w "$small"); do cp "$work/one.pdf" "$work/small/doc$i.pdf"; done
+# A site's edited script is run as it stands, one Ghostscript per document: how the program
+# rendered every document before it kept a renderer warm.
+mkdir -p "$work/edited/ps"
+{ cat "$root/dist/ps/pdf2tiff2.sh"; echo "# edited at this site"; } > "$work/edited/ps/pdf2tiff2.sh"
 gsargs=(-q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r300 -sDEVICE=tiff24nc -sCompression=lzw -dMaxStripSize=1000000)
 
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); awk "BEGIN { print $e - $s }"; }
@@ -44,6 +48,7 @@ for round in $(seq "$rounds"); do
     runs[p1]+="$(program --renderers 1 "$work/out" "$work"/small/*.pdf) "
     clean; runs[halves]+="$(seconds gs_halves "$work"/small/*.pdf) "
     runs[p2]+="$(program --renderers 2 "$work/out" "$work"/small/*.pdf) "
+    runs[p1script]+="$(program --renderers 1 --program-folder "$work/edited" "$work/out" "$work"/small/*.pdf) "
     clean; runs[loop]+="$(seconds gs_loop "$work"/small/*.pdf) "
     runs[l1]+="$(program --renderers 1 "$work/out" "$work/long.pdf") "
     clean; runs[glong]+="$(seconds gs_loop "$work/long.pdf") "
@@ -57,8 +62,9 @@ m() { echo "${runs[$1]}" | tr ' ' '\n' | grep . | median; }
 printf '%-62s %8s %8s\n' case ratio target
 printf '%-62s %8s %8s\n' "$small one-page PDFs: program N=2 / two gs each fed half" "$(ratio "$(m p2)" "$(m halves)")" 1.15
 printf '%-62s %8s %8s\n' "$small one-page PDFs: program N=2 / program N=1" "$(ratio "$(m p2)" "$(m p1)")" 0.40
+printf '%-62s %8s %8s\n' "$small one-page PDFs: program N=2 / N=1 through an edited script" "$(ratio "$(m p2)" "$(m p1script)")" 0.40
 printf '%-62s %8s %8s\n' "one $pages-page PDF: program N=2 / plain gs" "$(ratio "$(m l2)" "$(m glong)")" 0.60
 printf '%-62s %8s %8s\n' "one $pages-page PDF to one multipage file / plain gs writing it" "$(ratio "$(m m2)" "$(m gmulti)")" 0.70
 printf '%-62s %8s %8s\n' "N=1, $small one-page PDFs / plain gs loop" "$(ratio "$(m p1)" "$(m loop)")" 1.05
 printf '%-62s %8s %8s\n' "N=1, one $pages-page PDF / plain gs" "$(ratio "$(m l1)" "$(m glong)")" 1.00
-echo "medians (s): $(for k in p1 p2 halves loop l1 l2 m2 glong gmulti; do printf '%s=%s ' $k "$(m $k)"; done)"
+echo "medians (s): $(for k in p1 p1script p2 halves loop l1 l2 m2 glong gmulti; do printf '%s=%s ' $k "$(m $k)"; done)"

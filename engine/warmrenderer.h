@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ChildProcess;
+class StagingArea;
+
+// One Ghostscript kept running through a run and fed one staged document after another: starting
+// Ghostscript costs more than rendering a one-page document does. It renders exactly what the
+// shipped script would (the same device, resolution, compression and options) and leaves the
+// document folder as the script leaves it after a clean render: pages current00001.tif... and
+// the staged copy gone.
+//
+// Only a clean render counts. A document that fails, or makes Ghostscript say anything at all,
+// is handed back with its pages removed and its staged copy in place, for the script to render
+// again and to give its verdict and reasons exactly as it would have alone.
+class WarmRenderer
+{
+public:
+    // `imageArguments`: device, resolution and compression, as the script takes them.
+    WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit);
+    ~WarmRenderer();
+
+    WarmRenderer(const WarmRenderer &) = delete;
+    WarmRenderer &operator=(const WarmRenderer &) = delete;
+
+    // Starts rendering the staged document in `documentFolder` (starting Ghostscript first if it
+    // is not running). False when it could not be handed over: nothing was done to the folder.
+    bool begin(const QString &documentFolder);
+    // A document begun and not yet finished.
+    bool busy() const { return !m_document.isEmpty(); }
+    // False once Ghostscript could not be started: the script is left to find out why.
+    bool usable() const { return m_usable; }
+
+    // Waits for the document begun, keeping the window responsive (`onTick` every 100 ms). True
+    // when it rendered cleanly; false leaves the folder for the script (see above).
+    bool finish(const std::function<void()> &onTick = {});
+    // Gives up the document begun: Ghostscript is ended, to be started again for the next one.
+    void abandon();
+
+private:
+    bool startRenderer(const QString &runFolder);
+    void endRenderer();
+
+    StagingArea &m_staging;
+    QStringList m_image;
+    qint64 m_memoryLimit;
+    std::unique_ptr<ChildProcess> m_gs;
+    QString m_ownFolder;   // its temporary folder, in the run's staging folder
+    QString m_runFolder;   // the only folder it may read and write
+    QByteArray m_marker;   // ends its answer for each document; unguessable to a document
+    QString m_document;
+    bool m_usable = true;
+};
+
+// The PostScript literal for a path, as hexadecimal: no byte of it is read as syntax.
+QByteArray PostScriptHexString(const QString &path);
