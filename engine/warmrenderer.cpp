@@ -7,6 +7,7 @@
 #include "stagingarea.h"
 #include "tiffpagenumber.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -140,6 +141,16 @@ bool WarmRenderer::finish(const std::function<void()> &onTick)
     const QByteArray done = m_marker + " done\n";
     const QByteArray failed = m_marker + " failed\n";
     m_gs->waitUntil([&] { return m_gs->output().endsWith(done) || m_gs->output().endsWith(failed); }, onTick);
+    // Nothing a document left in the temporary folder is there for the next one.
+    if (!m_ownFolder.isEmpty()) {
+        const QDir tmp(JoinPath(m_ownFolder, QStringLiteral("tmp")));
+        for (const QFileInfo &entry : tmp.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (entry.isDir() && !entry.isSymLink())
+                RemoveFolderTree(entry.filePath());
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
     // Clean: it finished and said nothing else. Anything else goes to the script; and one that
     // did not finish (it failed, or it died) is not trusted with another document.
     const bool clean = m_gs->output() == done;

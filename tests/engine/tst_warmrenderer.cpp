@@ -237,6 +237,39 @@ private slots:
         QDir(temp).removeRecursively();
     }
 
+    // The kept renderer's temporary folder is emptied after each document: what one document
+    // left there is gone before the next one is rendered.
+    void eachDocumentFindsAnEmptyTemporaryFolder()
+    {
+        const QString temp = freshFolder(QStringLiteral("emptied"));
+        EngineRun r(temp);
+        r.run.setRenderers(1);
+        r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/three.pdf"),
+                               m_in + QStringLiteral("/another.pdf")};
+        r.view.outputFolder = freshFolder(QStringLiteral("out"));
+        QString planted;
+        bool leftForTheNext = true;
+        r.view.onStatus = [&](int position, const QString &status) {
+            if (status != QStringLiteral("Converting"))
+                return;
+            if (position == 2) {
+                const QList<QByteArray> renderers = processesMentioning(temp.toUtf8());
+                if (renderers.size() == 1) {
+                    planted = QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(QString::fromLatin1(renderers[0])))
+                        + QStringLiteral("/tmp/left-behind");
+                    WriteBytes(planted, "from the document before");
+                }
+            } else if (position == 3) {
+                leftForTheNext = QFile::exists(planted);
+            }
+        };
+        r.run.PushButton2_Click();
+
+        QVERIFY(!planted.isEmpty());
+        QVERIFY(!leftForTheNext);
+        QCOMPARE(r.view.statuses.value(3), QStringLiteral("Done, 3 pages"));
+    }
+
     // Killed in the middle of a document, the kept renderer loses nothing: the script renders the
     // document again, whole, and nothing is left running.
     void aRendererEndedMidDocumentLosesNothing()
