@@ -42,14 +42,15 @@ program() { clean; "$driver" "$@" | sed -n 's/^seconds: //p'; }
 median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 ratio() { awk "BEGIN { printf \"%.3f\", $1 / $2 }"; }
 
-# One round of every measurement, interleaved; the median of the rounds per measurement.
+# One round of every measurement, interleaved; the median of the rounds per measurement, and the
+# median of each round's ratio.
 declare -A runs
 for round in $(seq "$rounds"); do
-    runs[p1]+="$(program --renderers 1 "$work/out" "$work"/small/*.pdf) "
-    clean; runs[halves]+="$(seconds gs_halves "$work"/small/*.pdf) "
-    runs[p2]+="$(program --renderers 2 "$work/out" "$work"/small/*.pdf) "
-    runs[p1script]+="$(program --renderers 1 --program-folder "$work/edited" "$work/out" "$work"/small/*.pdf) "
     clean; runs[loop]+="$(seconds gs_loop "$work"/small/*.pdf) "
+    runs[p1]+="$(program --renderers 1 "$work/out" "$work"/small/*.pdf) "
+    runs[p2]+="$(program --renderers 2 "$work/out" "$work"/small/*.pdf) "
+    clean; runs[halves]+="$(seconds gs_halves "$work"/small/*.pdf) "
+    runs[p1script]+="$(program --renderers 1 --program-folder "$work/edited" "$work/out" "$work"/small/*.pdf) "
     runs[l1]+="$(program --renderers 1 "$work/out" "$work/long.pdf") "
     clean; runs[glong]+="$(seconds gs_loop "$work/long.pdf") "
     runs[l2]+="$(program --renderers 2 "$work/out" "$work/long.pdf") "
@@ -57,14 +58,19 @@ for round in $(seq "$rounds"); do
     clean; runs[gmulti]+="$(seconds gs "${gsargs[@]}" -sDEVICE=tiff24nc -sOutputFile="$work/out/long.tif" "$work/long.pdf") "
     echo "round $round done" >&2
 done
-m() { echo "${runs[$1]}" | tr ' ' '\n' | grep . | median; }
+values() { echo "${runs[$1]}" | tr ' ' '\n' | grep .; }
+m() { values "$1" | median; }
+# The median of the rounds' own ratios: the two cases of a pair run next to each other, so a
+# machine whose speed drifts between rounds (it does, by 20 % here) does not tilt the ratio.
+paired() { paste -d' ' <(values "$1") <(values "$2") | awk '{ print $1 / $2 }' | median | xargs printf '%.3f'; }
+row() { printf '%-62s %8s %8s %8s\n' "$1" "$(ratio "$(m "$2")" "$(m "$3")")" "$(paired "$2" "$3")" "$4"; }
 
-printf '%-62s %8s %8s\n' case ratio target
-printf '%-62s %8s %8s\n' "$small one-page PDFs: program N=2 / two gs each fed half" "$(ratio "$(m p2)" "$(m halves)")" 1.15
-printf '%-62s %8s %8s\n' "$small one-page PDFs: program N=2 / program N=1" "$(ratio "$(m p2)" "$(m p1)")" 0.40
-printf '%-62s %8s %8s\n' "$small one-page PDFs: program N=2 / N=1 through an edited script" "$(ratio "$(m p2)" "$(m p1script)")" 0.40
-printf '%-62s %8s %8s\n' "one $pages-page PDF: program N=2 / plain gs" "$(ratio "$(m l2)" "$(m glong)")" 0.60
-printf '%-62s %8s %8s\n' "one $pages-page PDF to one multipage file / plain gs writing it" "$(ratio "$(m m2)" "$(m gmulti)")" 0.70
-printf '%-62s %8s %8s\n' "N=1, $small one-page PDFs / plain gs loop" "$(ratio "$(m p1)" "$(m loop)")" 1.05
-printf '%-62s %8s %8s\n' "N=1, one $pages-page PDF / plain gs" "$(ratio "$(m l1)" "$(m glong)")" 1.00
+printf '%-62s %8s %8s %8s\n' case ratio paired target
+row "$small one-page PDFs: program N=2 / two gs each fed half" p2 halves 1.15
+row "$small one-page PDFs: program N=2 / program N=1" p2 p1 0.40
+row "$small one-page PDFs: program N=2 / N=1 through an edited script" p2 p1script 0.40
+row "one $pages-page PDF: program N=2 / plain gs" l2 glong 0.60
+row "one $pages-page PDF to one multipage file / plain gs writing it" m2 gmulti 0.70
+row "N=1, $small one-page PDFs / plain gs loop" p1 loop 1.05
+row "N=1, one $pages-page PDF / plain gs" l1 glong 1.00
 echo "medians (s): $(for k in p1 p1script p2 halves loop l1 l2 m2 glong gmulti; do printf '%s=%s ' $k "$(m $k)"; done)"
