@@ -207,23 +207,26 @@ bool ChildProcess::start()
 
 void ChildProcess::waitUntil(const std::function<bool()> &done, const std::function<void()> &onTick)
 {
-    if (done() || m_process.state() == QProcess::NotRunning)
-        return;
-    QEventLoop loop;
-    QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-    // After the gathering connection made by setConversation(), so `done` sees the new output.
-    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer tick;
-    if (onTick) {
-        QObject::connect(&tick, &QTimer::timeout, &loop, onTick);
-        tick.start(100);
+    if (m_process.state() != QProcess::NotRunning && !done()) {
+        QEventLoop loop;
+        QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+        // After the gathering connection made by setConversation(), so `done` sees the new output.
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        QTimer tick;
+        if (onTick) {
+            QObject::connect(&tick, &QTimer::timeout, &loop, onTick);
+            tick.start(100);
+        }
+        if (m_process.state() != QProcess::NotRunning)
+            loop.exec();
     }
-    loop.exec();
     if (m_process.state() == QProcess::NotRunning) {
-        m_output += m_process.readAllStandardOutput();
+        if (m_conversation)
+            m_output += m_process.readAllStandardOutput();
+        // Whatever the program started ends with it: nothing may go on writing pages.
         endGroup();
     }
 }
@@ -235,19 +238,7 @@ void ChildProcess::waitWhileResponsive()
 
 void ChildProcess::wait(const std::function<void()> &onTick)
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        QEventLoop loop;
-        QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer tick;
-        if (onTick) {
-            QObject::connect(&tick, &QTimer::timeout, &loop, onTick);
-            tick.start(100);
-        }
-        if (m_process.state() != QProcess::NotRunning)
-            loop.exec();
-    }
-    // Whatever the program started ends with it: nothing may go on writing pages.
-    endGroup();
+    waitUntil([] { return false; }, onTick);
 }
 
 void ChildProcess::endGroup()

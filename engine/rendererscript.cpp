@@ -27,6 +27,14 @@ static QString SystemCommandInterpreter()
 }
 #endif
 
+QProcessEnvironment RendererEnvironment(const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"TMPDIR", "TEMP", "TMP"})
+        environment.insert(QLatin1String(name), JoinPath(folder, QStringLiteral("tmp")));
+    return environment;
+}
+
 QString RendererScriptName()
 {
 #ifdef Q_OS_WIN
@@ -40,7 +48,6 @@ std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder,
                                                   const QString &programFolder, const QStringList &arguments)
 {
     const QString script = JoinPath(documentFolder, RendererScriptName());
-    const QString tmp = JoinPath(documentFolder, QStringLiteral("tmp"));
 #ifdef Q_OS_WIN
     // By its bare name from its own folder: cmd reads a full path's & ^ ( ) (which %TEMP% may hold)
     // as its own syntax. The system's cmd, without AutoRun commands.
@@ -53,9 +60,7 @@ std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder,
     auto process = std::make_unique<ChildProcess>(QStringLiteral("/bin/sh"), QStringList{script} + arguments,
                                                   documentFolder, 0);
 #endif
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"TMPDIR", "TEMP", "TMP"})
-        environment.insert(QLatin1String(name), tmp);
+    QProcessEnvironment environment = RendererEnvironment(documentFolder);
 #ifdef Q_OS_WIN
     // The program's own ps\ folder, where the script looks for a Ghostscript shipped with it.
     environment.insert(QStringLiteral("QUORVANE_PS"),

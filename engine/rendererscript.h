@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,9 @@ struct RendererOutcome
     bool crashed = false; // ended by a signal
     QString messages;     // what it wrote to standard error (the end of it)
 };
+
+// The environment of a renderer working in `folder`: its "tmp" as the only temporary folder.
+QProcessEnvironment RendererEnvironment(const QString &folder);
 
 // The renderer's own name for the platform's script: pdf2tiff2.sh, or pdf2tiff2.bat on Windows.
 QString RendererScriptName();

@@ -2,6 +2,7 @@
 
 #include "childprocess.h"
 #include "pathnames.h"
+#include "rendererscript.h"
 #include "runtimeerror.h"
 #include "stagedpages.h"
 #include "stagingarea.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -34,12 +34,13 @@ const char Prelude[] = R"(
 const char Threshold[] =
     "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice\n";
 
-} // namespace
-
+// The PostScript literal for a path, as hexadecimal: no byte of it is read as syntax.
 QByteArray PostScriptHexString(const QString &path)
 {
     return '<' + path.toUtf8().toHex() + '>';
 }
+
+} // namespace
 
 WarmRenderer::WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit)
     : m_staging(staging)
@@ -86,10 +87,7 @@ bool WarmRenderer::startRenderer(const QString &runFolder)
         QStringLiteral("--permit-file-write=") + runFolder + QStringLiteral("/*"),
         QStringLiteral("-sOutputFile=/dev/null"), QStringLiteral("-c"), QString::fromUtf8(prelude)};
     m_gs = std::make_unique<ChildProcess>(QStringLiteral("gs"), arguments, m_ownFolder, 0);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"TMPDIR", "TEMP", "TMP"})
-        environment.insert(QLatin1String(name), JoinPath(m_ownFolder, QStringLiteral("tmp")));
-    m_gs->setEnvironment(environment);
+    m_gs->setEnvironment(RendererEnvironment(m_ownFolder));
     m_gs->setMemoryLimit(m_memoryLimit);
     m_gs->setConversation();
     if (!m_gs->start()) {

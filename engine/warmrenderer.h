@@ -57,6 +57,3 @@ private:
     QString m_document;
     bool m_usable = true;
 };
-
-// The PostScript literal for a path, as hexadecimal: no byte of it is read as syntax.
-QByteArray PostScriptHexString(const QString &path);

@@ -13,11 +13,9 @@
 WarmRenderers::WarmRenderers(EngineContext &context)
     : m_context(context)
 {
+    // Windows has none: its script finds its Ghostscript itself (shipped, or from the registry).
+#ifndef Q_OS_WIN
     const ConversionJob &job = context.job;
-#ifdef Q_OS_WIN
-    // The Windows script finds its Ghostscript itself (shipped, or from the registry).
-    m_enabled = false;
-#else
     m_enabled = job.method == ConversionJob::Method::Ghostscript && job.destination != ConversionJob::Destination::None
         && ScriptIsShipped(context.programFolder);
 #endif

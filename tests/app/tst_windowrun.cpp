@@ -31,19 +31,13 @@ class TestWindowRun : public QObject
     QTemporaryDir m_dir;
     QString m_in;
 
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QString pidFile() const { return m_dir.filePath(QStringLiteral("slow.pid")); }
 
     // A window whose renderer is the shipped script, held up for half a minute by a document
     // marked as slow; its output folder is a fresh one.
     Form1 &window(WindowFixture &f, const QString &outName)
     {
-        QByteArray script = contentOf(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        QByteArray script = ReadBytes(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
         script.replace("\ngs ", QStringLiteral("\nif grep -q SLOW current.pdf; then echo $$ > '%1'; sleep 30; fi\ngs ")
                                     .arg(pidFile())
                                     .toUtf8());
@@ -74,7 +68,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_in));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/a.pdf"), 2));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/b.pdf"), 1));
-        QVERIFY(WriteBytes(m_in + QStringLiteral("/slow.pdf"), contentOf(m_in + QStringLiteral("/b.pdf")) + "%SLOW\n"));
+        QVERIFY(WriteBytes(m_in + QStringLiteral("/slow.pdf"), ReadBytes(m_in + QStringLiteral("/b.pdf")) + "%SLOW\n"));
         QVERIFY(WriteBytes(m_in + QStringLiteral("/text.pdf"), "only text\n"));
     }
 
@@ -127,7 +121,7 @@ private slots:
         QCOMPARE(w.jobListModel()->status(2), QStringLiteral("Stopped"));
         QCOMPARE(w.jobListModel()->status(3), QStringLiteral("Stopped"));
         QCOMPARE(w.pushButton(2)->text(), QStringLiteral("Start Converting"));
-        const QByteArray renderer = contentOf(pidFile()).trimmed();
+        const QByteArray renderer = ReadBytes(pidFile()).trimmed();
         QVERIFY(!renderer.isEmpty());
         QTRY_VERIFY(ProcessGone(renderer));
     }

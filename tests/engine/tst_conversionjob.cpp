@@ -20,12 +20,6 @@ class TestConversionJob : public QObject
     QTemporaryDir m_dir;
     QString m_in, m_temp, m_slowProgram;
 
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // Every file of a folder with a digest of what it holds (Ghostscript stamps each file with
     // the time it was written, so the bytes themselves never repeat).
     static QMap<QString, QByteArray> digests(const QString &folder)
@@ -34,15 +28,6 @@ class TestConversionJob : public QObject
         for (const QString &name : FilesIn(folder))
             result[name] = TiffContentDigest(folder + u'/' + name);
         return result;
-    }
-
-    // What was shown, with the names of staging folders (new for every document) left out.
-    static QStringList withoutStagingNames(QStringList shown)
-    {
-        static const QRegularExpression staging(QStringLiteral("/run-\\w{6}/doc-\\w{6}/"));
-        for (QString &text : shown)
-            text.replace(staging, QStringLiteral("/run/doc/"));
-        return shown;
     }
 
     QString freshOut(const QString &name)
@@ -73,11 +58,11 @@ private slots:
         QVERIFY(WriteBytes(m_in + QStringLiteral("/text.pdf"), "just some text\n"));
         QVERIFY(WriteBytes(m_in + QStringLiteral("/damaged.pdf"), "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >>\n"));
         // a document that takes its renderer half a minute: marked by a comment after its end
-        QVERIFY(WriteBytes(m_in + QStringLiteral("/slow.pdf"), contentOf(m_in + QStringLiteral("/b.pdf")) + "%SLOW\n"));
+        QVERIFY(WriteBytes(m_in + QStringLiteral("/slow.pdf"), ReadBytes(m_in + QStringLiteral("/b.pdf")) + "%SLOW\n"));
 
         m_slowProgram = m_dir.filePath(QStringLiteral("slow"));
         QVERIFY(QDir().mkpath(m_slowProgram + QStringLiteral("/ps")));
-        QByteArray script = contentOf(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        QByteArray script = ReadBytes(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
         script.replace("\ngs ", QStringLiteral("\nif grep -q SLOW current.pdf; then echo $$ > '%1/slow.pid'; sleep 30; fi\ngs ")
                                     .arg(m_dir.path())
                                     .toUtf8());
@@ -127,7 +112,7 @@ private slots:
             r.view.outputFolder = freshOut(QStringLiteral("n%1").arg(renderers));
             r.run.PushButton2_Click();
             results[renderers - 1] = digests(r.view.outputFolder);
-            shown[renderers - 1] = withoutStagingNames(r.dialogs.shown);
+            shown[renderers - 1] = WithoutStagingNames(r.dialogs.shown);
         }
         QCOMPARE(results[0].size(), multipage ? 2 : 5);
         QCOMPARE(results[1], results[0]);
@@ -160,7 +145,7 @@ private slots:
         QCOMPARE(FilesIn(r.view.outputFolder), QStringList({"a-001.tif", "a-002.tif", "a-003.tif"}));
         QCOMPARE(TiffPageCount(r.view.outputFolder + QStringLiteral("/a-003.tif")), 1);
         QCOMPARE(r.view.statuses, (QMap<int, QString>{{1, "Done, 3 pages"}, {2, "Stopped"}, {3, "Stopped"}}));
-        const QByteArray renderer = contentOf(m_dir.filePath(QStringLiteral("slow.pid"))).trimmed();
+        const QByteArray renderer = ReadBytes(m_dir.filePath(QStringLiteral("slow.pid"))).trimmed();
         QVERIFY(!renderer.isEmpty());
         QTRY_VERIFY(ProcessGone(renderer));
         QVERIFY(!r.run.IsConverting());
@@ -208,7 +193,7 @@ private slots:
         QCOMPARE(FilesIn(r.view.outputFolder), QStringList({"a-001.tif", "a-002.tif", "a-003.tif"}));
         QCOMPARE(r.view.statuses, (QMap<int, QString>{{1, "Done, 3 pages"}, {2, "Stopped"}, {3, "Stopped"}}));
         if (QFile::exists(pid))
-            QTRY_VERIFY(ProcessGone(contentOf(pid).trimmed()));
+            QTRY_VERIFY(ProcessGone(ReadBytes(pid).trimmed()));
     }
 
     void anUnattendedBatchNeverWaitsForAClick()

@@ -29,18 +29,12 @@ class TestIsolation : public QObject
     QString privateFolder() const { return m_temp + QStringLiteral("/quorvane-%1").arg(::getuid()); }
     QString joiner() const { return privateFolder() + u'/' + ConverterFileName(); }
 
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // A program folder whose script runs `before` ahead of the shipped script's own lines.
     QString programWith(const QString &name, const QString &before)
     {
         const QString program = m_dir.filePath(name);
         QDir().mkpath(program + QStringLiteral("/ps"));
-        const QByteArray shipped = contentOf(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        const QByteArray shipped = ReadBytes(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
         const qsizetype body = shipped.indexOf("\ngs ");
         WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"),
                    shipped.left(body + 1) + before.toUtf8() + '\n' + shipped.mid(body + 1));
@@ -93,7 +87,7 @@ private slots:
         first.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
         first.view.outputFolder = m_out;
         first.run.PushButton2_Click();
-        const QByteArray joinerBefore = contentOf(joiner());
+        const QByteArray joinerBefore = ReadBytes(joiner());
         QVERIFY(!joinerBefore.isEmpty());
 
         const QString marker = m_temp + QStringLiteral("/ran");
@@ -111,7 +105,7 @@ private slots:
         QCOMPARE(shownMessages(r.dialogs),
                  QStringList({QStringLiteral("Could not create TIFF on ") + invoice, QStringLiteral("Done.")}));
         QVERIFY(!QFile::exists(marker));
-        QCOMPARE(contentOf(joiner()), joinerBefore);
+        QCOMPARE(ReadBytes(joiner()), joinerBefore);
         QCOMPARE(QFile::exists(m_out + QStringLiteral("/invoice.tif")), converted);
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/real.tif")), 2);
     }
@@ -119,7 +113,7 @@ private slots:
     void leadingBytesBeforeAPdfHeaderAreAccepted()
     {
         const QString pdf = m_in + QStringLiteral("/prefixed.pdf");
-        QVERIFY(WriteBytes(pdf, "junk from a mail gateway\n" + contentOf(m_in + QStringLiteral("/real.pdf"))));
+        QVERIFY(WriteBytes(pdf, "junk from a mail gateway\n" + ReadBytes(m_in + QStringLiteral("/real.pdf"))));
         EngineRun r(m_temp);
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_out;
@@ -139,7 +133,7 @@ private slots:
         r.run.PushButton2_Click();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
 
-        const QString tmp = QString::fromUtf8(contentOf(record));
+        const QString tmp = QString::fromUtf8(ReadBytes(record));
         QVERIFY2(QRegularExpression(QRegularExpression::escape(privateFolder()) + QStringLiteral("/run-\\w{6}/doc-\\w{6}/tmp$"))
                      .match(tmp)
                      .hasMatch(),
@@ -209,7 +203,7 @@ private slots:
         r.run.PushButton2_Click();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
-        QCOMPARE(contentOf(secret), QByteArray("nobody else may change this"));
+        QCOMPARE(ReadBytes(secret), QByteArray("nobody else may change this"));
         const QFileInfo replaced(m_out + u'/' + plantedName);
         QVERIFY(!replaced.isSymLink());
         QCOMPARE(TiffPageCount(replaced.filePath()), multipage ? 2 : 1);

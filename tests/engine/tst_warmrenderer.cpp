@@ -28,15 +28,9 @@ class TestWarmRenderer : public QObject
     QTemporaryDir m_dir;
     QString m_in, m_log, m_edited;
 
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QStringList starts() const
     {
-        return QString::fromLatin1(contentOf(m_log)).split(u'\n', Qt::SkipEmptyParts);
+        return QString::fromLatin1(ReadBytes(m_log)).split(u'\n', Qt::SkipEmptyParts);
     }
 
     // Every file of an output folder, with the time Ghostscript stamps in each made the same.
@@ -45,7 +39,7 @@ class TestWarmRenderer : public QObject
         static const QRegularExpression stamp(QStringLiteral("\\d{4}:\\d\\d:\\d\\d \\d\\d:\\d\\d:\\d\\d"));
         QMap<QString, QByteArray> result;
         for (const QString &name : FilesIn(folder))
-            result[name] = QString::fromLatin1(contentOf(folder + u'/' + name)).replace(stamp, QStringLiteral("T")).toLatin1();
+            result[name] = QString::fromLatin1(ReadBytes(folder + u'/' + name)).replace(stamp, QStringLiteral("T")).toLatin1();
         return result;
     }
 
@@ -79,11 +73,7 @@ class TestWarmRenderer : public QObject
         if (multipage)
             r.view.select(4);
         r.run.PushButton2_Click();
-        static const QRegularExpression staging(QStringLiteral("/run-\\w{6}/doc-\\w{6}/"));
-        QStringList shown = r.dialogs.shown;
-        for (QString &text : shown)
-            text.replace(staging, QStringLiteral("/run/doc/"));
-        return {outputOf(r.view.outputFolder), r.view.statuses, shown, starts()};
+        return {outputOf(r.view.outputFolder), r.view.statuses, WithoutStagingNames(r.dialogs.shown), starts()};
     }
 
     // k in "Converting k of n"; 0 in any other status.
@@ -100,7 +90,7 @@ class TestWarmRenderer : public QObject
         QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
         while (it.hasNext()) {
             const QString pid = QFileInfo(it.next()).fileName();
-            if (pid.toLongLong() > 0 && contentOf(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains(text)
+            if (pid.toLongLong() > 0 && ReadBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains(text)
                 && !ProcessGone(pid.toLatin1()))
                 found.append(pid.toLatin1());
         }
@@ -133,7 +123,7 @@ private slots:
         QVERIFY(WriteBytes(m_in + QStringLiteral("/damaged.pdf"), "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >>\n"));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/locked.pdf"), {TestPage{}}, QStringLiteral("secret")));
         // Its cross-reference points nowhere: Ghostscript repairs it.
-        QByteArray repaired = contentOf(m_in + QStringLiteral("/three.pdf"));
+        QByteArray repaired = ReadBytes(m_in + QStringLiteral("/three.pdf"));
         repaired.replace(repaired.lastIndexOf("startxref") + 10, 1, "9");
         QVERIFY(WriteBytes(m_in + QStringLiteral("/repaired.pdf"), repaired));
 
@@ -141,7 +131,7 @@ private slots:
         m_edited = m_dir.filePath(QStringLiteral("edited"));
         QVERIFY(QDir().mkpath(m_edited + QStringLiteral("/ps")));
         QVERIFY(WriteBytes(m_edited + QStringLiteral("/ps/pdf2tiff2.sh"),
-                           contentOf(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh")) + "# edited here\n"));
+                           ReadBytes(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh")) + "# edited here\n"));
     }
 
     // Byte for byte what the script makes (but for the time stamped in), in every profile, as

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 // The conversion engine wired to answered dialogs and a stand-in window, rendering with the
 // shipped script (or a stand-in program folder) in a temporary folder of the test's own.
@@ -29,6 +30,22 @@ struct EngineRun
 inline QStringList FilesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What was shown, with the names of staging folders (new for every document) left out.
+inline QStringList WithoutStagingNames(QStringList shown)
+{
+    static const QRegularExpression staging(QStringLiteral("/run-\\w{6}/doc-\\w{6}/"));
+    for (QString &text : shown)
+        text.replace(staging, QStringLiteral("/run/doc/"));
+    return shown;
 }
 
 // Writes the bytes to the path, replacing what is there; false when that fails.
