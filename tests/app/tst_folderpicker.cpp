@@ -75,19 +75,28 @@ private slots:
     void returnsTheFolderChosen()
     {
         const QString inner = m_reports + QStringLiteral("/2024");
-        bool opened = false, typed = false;
+        bool opened = false, focused = false, typed = false;
         const QString result = pick(m_reports, [&](QFileDialog *dialog) {
-            // The dialog fills its folder view in the background: the user types the folder into
-            // the name field once the start folder shows as selected, then presses Choose.
+            // The user types the folder into the name field, then presses Choose. Typing needs the
+            // keyboard there: the dialog active with its name field focused. Text put into an
+            // unfocused field is added to the start folder's selection instead of replacing it,
+            // and the start folder would be returned. The dialog is activated some time after it
+            // shows, so wait for the focus.
             // (Waits, not checks: the dialog must close whatever happens; the result tells.)
-            // Generous waits: on a busy machine the background listing takes its time.
             opened = QTest::qWaitFor([&] { return dialog->selectedFiles() == QStringList{m_reports}; }, 30000);
-            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            focused = name && QTest::qWaitFor([&] { return dialog->isActiveWindow() && name->hasFocus(); }, 30000);
+            if (focused) {
                 name->setText(inner + u'/');
-            typed = QTest::qWaitFor([&] { return QDir::cleanPath(dialog->selectedFiles().value(0)) == inner; }, 30000);
+                typed = QTest::qWaitFor([&] {
+                    const QStringList files = dialog->selectedFiles(); // may keep the separator typed
+                    return files.size() == 1 && QDir::cleanPath(files.first()) == inner;
+                }, 30000);
+            }
             static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, as its button calls it
         });
         QVERIFY(opened);
+        QVERIFY(focused);
         QVERIFY(typed);
         QCOMPARE(result, QDir::toNativeSeparators(inner)); // without the separator typed
     }
