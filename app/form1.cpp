@@ -11,6 +11,7 @@
 #include "joblistview.h"
 #include "qtdialogs.h"
 #include "settingsstore.h"
+#include "statuscolumn.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -79,6 +80,7 @@ void Form1::buildLayout()
     buttonFont.setBold(true);
 
     m_jobs = new JobListModel(this);
+    m_statusColumn = std::make_unique<StatusColumn>(*m_jobs);
     m_listView = new JobListView(m_jobs, this);
     m_listView->setGeometry(twips(120, 120, 7800, 2535));
     // The status column shows once there is something to say, when a run starts.
@@ -207,6 +209,29 @@ ImageProfile Form1::imageProfile() const
     return profile;
 }
 
+ConversionJob Form1::job() const
+{
+    ConversionJob job;
+    for (int i = 1; i <= m_jobs->count(); ++i)
+        job.documents.append(m_jobs->text(i));
+    if (isOptionSelected(1))
+        job.method = ConversionJob::Method::Acrobat;
+    else
+        job.method = isOptionSelected(2) ? ConversionJob::Method::Ghostscript : ConversionJob::Method::None;
+    job.multipage = isOptionSelected(4);
+    if (isOptionSelected(5))
+        job.destination = ConversionJob::Destination::Folder;
+    else
+        job.destination = isOptionSelected(6) ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::None;
+    job.outputFolder = outputFolderText();
+    job.profile = imageProfile();
+    bool ok = false;
+    const int renderers = GetSetting(QStringLiteral("Renderers")).toInt(&ok);
+    job.renderers = ok && renderers > 0 ? renderers : DefaultRenderers();
+    job.dontStopForFailures = m_dontStop->isChecked();
+    return job;
+}
+
 JobEntries &Form1::jobList()
 {
     return *m_jobs;
@@ -251,11 +276,6 @@ void Form1::setConverting(bool converting)
         showStatusColumn();
 }
 
-void Form1::setDocumentStatus(int position, const QString &status)
-{
-    m_jobs->setStatus(position, status);
-}
-
 void Form1::showStatusColumn()
 {
     QHeaderView *header = m_listView->header();
@@ -276,11 +296,7 @@ void Form1::PushButton2_Click()
         m_run->stop();
         return;
     }
-    bool ok = false;
-    const int renderers = GetSetting(QStringLiteral("Renderers")).toInt(&ok);
-    m_run->setRenderers(ok && renderers > 0 ? renderers : DefaultRenderers());
-    m_run->setDontStopForFailures(m_dontStop->isChecked());
-    m_run->PushButton2_Click();
+    m_run->run(job(), *m_statusColumn);
 }
 
 void Form1::PushButton7_Click()

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "enginecontext.h"
 #include "form1setup.h"
+#include "statuscolumn.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -37,17 +38,20 @@ public:
     Form1(Form1Setup setup, std::unique_ptr<Dialogs> dialogs, QWidget *parent = nullptr);
     ~Form1() override;
 
+    // The conversion job as the controls stand: the list, the method, the page mode, where
+    // results go, the profile, the renderers and whether failures stop the run.
+    ConversionJob job() const;
+    bool isOptionSelected(int option) const;
+    QString outputFolderText() const;
+    ImageProfile imageProfile() const;
+
     // ConversionView
-    bool isOptionSelected(int option) const override;
-    QString outputFolderText() const override;
-    ImageProfile imageProfile() const override;
     JobEntries &jobList() override;
     ProgressBar &progressBar() override;
     Pointer pointer() const override { return m_pointer; }
     void setPointer(Pointer pointer) override;
     void setApplicationBusy(bool busy) override;
     void setConverting(bool converting) override;
-    void setDocumentStatus(int position, const QString &status) override;
 
     EngineContext &engine() { return m_context; }
     ConversionRun &run() { return *m_run; }
@@ -137,6 +141,7 @@ private:
     bool m_appBusy = false;
     EngineContext m_context;
     std::unique_ptr<ConversionRun> m_run;
+    std::unique_ptr<StatusColumn> m_statusColumn;
     Form1Setup m_setup;
     std::optional<QCursor> m_handCursor;
     // The folder last chosen with the browse button, kept for the length of one press.

@@ -1,9 +1,10 @@
 #include "batch.h"
 
+#include "batchevents.h"
 #include "clidialogs.h"
-#include "cliview.h"
 #include "conversionrun.h"
 #include "enginecontext.h"
+#include "headlessview.h"
 #include "inputlist.h"
 #include "interruptsignal.h"
 #include "options.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -77,46 +77,30 @@ int RunBatch(const Options &options)
     if (documents.isEmpty())
         return report.failedCount() > 0 ? 1 : 0;
 
-    const QString outputFolder =
-        options.besideSource ? QString() : QDir::toNativeSeparators(QDir(options.outputFolder).absolutePath());
-    CliView view(documents, options.multipage, outputFolder, options.profile);
+    ConversionJob job;
+    job.documents = documents;
+    job.method = ConversionJob::Method::Ghostscript;
+    job.multipage = options.multipage;
+    job.destination = options.besideSource ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::Folder;
+    if (!options.besideSource)
+        job.outputFolder = QDir::toNativeSeparators(QDir(options.outputFolder).absolutePath());
+    job.profile = options.profile;
+    job.renderers = options.renderers > 0 ? options.renderers : DefaultRenderers();
+    // Nothing may wait for a click: failures are told in the lines.
+    job.dontStopForFailures = true;
+
+    HeadlessView view(documents);
     EngineContext context(dialogs, view, QCoreApplication::applicationDirPath());
     ConversionRun run(context);
-    if (options.renderers > 0)
-        run.setRenderers(options.renderers);
-    // Nothing may wait for a click: failures are told in the lines.
-    run.setDontStopForFailures(true);
-
-    static const QRegularExpression done(QStringLiteral("^Done, (\\d+) page"));
-    int stoppedAt = 0;
-    view.onStatus([&](int position, const QString &status) {
-        const QString &path = documents.at(position - 1);
-        if (status == QStringLiteral("Converting")) {
-            progress.documentStarted(GetFileName(path));
-        } else if (const QRegularExpressionMatch match = done.match(status); match.hasMatch()) {
-            report.converted(path, match.captured(1).toInt());
-            if (status.contains(QStringLiteral("replaced")) && !options.quiet)
-                dialogs.message(path + QStringLiteral(": replaced an earlier document's pages of the same name"));
-            progress.documentFinished();
-        } else if (status.startsWith(QStringLiteral("Failed: "))) {
-            report.failed(path, status.mid(8));
-            progress.documentFinished();
-        } else if (status == QStringLiteral("Stopped") && stoppedAt == 0) {
-            stoppedAt = position;
-        }
-    });
+    BatchEvents events(documents, report, progress, dialogs, options.quiet);
 
     running = &run;
-    run.PushButton2_Click();
+    run.run(job, events);
     running = nullptr;
     progress.clear();
 
     if (interrupt.received()) {
-        // The document in hand is dropped whole: pages already moved out for it go too.
-        if (stoppedAt > 0 && !options.multipage) {
-            for (const QString &page : std::as_const(context.pagesWritten))
-                QFile::remove(page); // the name itself, never a pattern
-        }
+        // The engine has dropped the document in hand whole; every document reported stays.
         if (!options.quiet)
             warn(QStringLiteral("stopped: %1 of %2 documents converted").arg(report.convertedCount()).arg(items.size()));
         return -interrupt.received();

@@ -41,6 +41,10 @@ void ResultReport::write(const QString &line)
 {
     if (m_beforeWriting)
         m_beforeWriting();
+    if (m_writer) {
+        m_writer(line);
+        return;
+    }
     std::fputs((line + u'\n').toUtf8().constData(), stdout);
     // Each line as it happens: a pipe sees the batch advance, and an interrupted batch keeps them.
     std::fflush(stdout);

@@ -22,6 +22,8 @@ public:
 
     // Before a line is written (a progress line on the same terminal to clear first).
     void setBeforeWriting(std::function<void()> clear) { m_beforeWriting = std::move(clear); }
+    // Where the lines go instead of standard output.
+    void setWriter(std::function<void(const QString &line)> writer) { m_writer = std::move(writer); }
 
     // The plain line of a result, with control characters shown as \xHH so that a name cannot
     // break the one-line-per-document rule.
@@ -36,4 +38,5 @@ private:
     int m_converted = 0;
     int m_failed = 0;
     std::function<void()> m_beforeWriting;
+    std::function<void(const QString &)> m_writer;
 };

@@ -5,18 +5,24 @@
 
 #include <optional>
 
-// Every modal dialog the program shows goes through here, so tests can answer them.
-class Dialogs
+// The boxes that only tell: what a long operation such as a conversion run shows.
+class Messages
 {
 public:
-    virtual ~Dialogs() = default;
+    virtual ~Messages() = default;
 
     // The program's own message: one OK button, no icon, the application title.
     virtual void message(const QString &text) = 0;
-    // A Yes/No question with the application title; true for Yes.
-    virtual bool question(const QString &text) = 0;
     // The standard error report: "Application Error", warning icon, OK.
     virtual void errorReport(const QString &text) = 0;
+};
+
+// Every modal dialog the program shows goes through here, so tests can answer them.
+class Dialogs : public Messages
+{
+public:
+    // A Yes/No question with the application title; true for Yes.
+    virtual bool question(const QString &text) = 0;
 
     // A text prompt with the application title; nothing when the user cancelled.
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &defaultText) = 0;

@@ -2,8 +2,8 @@
 
 #include "dialogs.h"
 
-Operation::Operation(Dialogs &dialogs, QString location)
-    : m_dialogs(dialogs)
+Operation::Operation(Messages &messages, QString location)
+    : m_messages(messages)
     , m_location(std::move(location))
 {
 }
@@ -11,5 +11,5 @@ Operation::Operation(Dialogs &dialogs, QString location)
 void Operation::report(const QString &description)
 {
     const QStringList extra = m_extraLines ? m_extraLines() : QStringList();
-    m_dialogs.errorReport(ErrorReportText(description, m_location, m_currentStep, extra));
+    m_messages.errorReport(ErrorReportText(description, m_location, m_currentStep, extra));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs.h"
 #include "errorreport.h"
 #include "runtimeerror.h"
 
@@ -8,14 +9,12 @@
 #include <exception>
 #include <functional>
 
-class Dialogs;
-
 // A user-level operation written as numbered steps. A failure inside a step shows the standard
 // error report with the number of that step, and the operation goes on with its next step.
 class Operation
 {
 public:
-    Operation(Dialogs &dialogs, QString location);
+    Operation(Messages &messages, QString location);
 
     // Lines the report adds after the support address (evaluated when a failure is reported).
     void setExtraLines(std::function<QStringList()> extraLines) { m_extraLines = std::move(extraLines); }
@@ -56,7 +55,7 @@ private:
         return false;
     }
 
-    Dialogs &m_dialogs;
+    Messages &m_messages;
     QString m_location;
     int m_currentStep = 0;
     std::function<QStringList()> m_extraLines;

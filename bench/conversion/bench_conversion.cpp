@@ -39,11 +39,11 @@ int main(int argc, char *argv[])
         view.select(4);
     EngineContext context(dialogs, view, programFolder);
     ConversionRun run(context);
-    run.setRenderers(renderers);
+    view.renderers = renderers;
 
     QElapsedTimer timer;
     timer.start();
-    run.PushButton2_Click();
+    run.run(view.job(), view);
     const double seconds = timer.nsecsElapsed() / 1e9;
 
     QTextStream out(stdout);

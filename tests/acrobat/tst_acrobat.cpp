@@ -196,16 +196,15 @@ void TestAcrobat::callSequence()
     EngineContext context(dialogs, view, QString());
     context.automation = &acrobat;
 
-    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"), QStringLiteral("/out/report.tif"));
+    const DocumentResult result = PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"), QStringLiteral("/out/report.tif"));
 
     QCOMPARE(acrobat.log, expectedLog);
     QCOMPARE(dialogs.shown, showsFailure ? QStringList{failure} : QStringList());
-    QCOMPARE(context.DocumentConverted, converted);
+    QCOMPARE(result.converted, converted);
     QVERIFY(dialogs.reports.isEmpty());
 }
 
-// A document that does not open after one that converted is unconverted again, with no page
-// files left over from the earlier one.
+// A document that does not open after one that converted is unconverted, with no page files.
 void TestAcrobat::everyDocumentStartsUnconverted()
 {
     ScriptedAutomation acrobat;
@@ -213,14 +212,12 @@ void TestAcrobat::everyDocumentStartsUnconverted()
     FakeView view;
     EngineContext context(dialogs, view, QString());
     context.automation = &acrobat;
-    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/a.pdf"), QStringLiteral("/out/a.tif"));
-    QVERIFY(context.DocumentConverted);
+    QVERIFY(PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/a.pdf"), QStringLiteral("/out/a.tif")).converted);
 
-    context.pagesWritten = QStringList{QStringLiteral("/out/a_1.tif")};
     acrobat.answers.insert(QStringLiteral("AcroExch.PDDoc.Open"), false);
-    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/b.pdf"), QStringLiteral("/out/b.tif"));
-    QVERIFY(!context.DocumentConverted);
-    QVERIFY(context.pagesWritten.isEmpty());
+    const DocumentResult second = PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/b.pdf"), QStringLiteral("/out/b.tif"));
+    QVERIFY(!second.converted);
+    QVERIFY(second.pages.isEmpty());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -229,9 +226,7 @@ void TestAcrobat::withoutProviderEndsInFailure()
     FakeDialogs dialogs;
     FakeView view;
     EngineContext context(dialogs, view, QString());
-    context.DocumentConverted = true;
-    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/a.pdf"), QStringLiteral("/out/a.tif"));
-    QVERIFY(!context.DocumentConverted);
+    QVERIFY(!PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/a.pdf"), QStringLiteral("/out/a.tif")).converted);
     QCOMPARE(dialogs.shown, QStringList{failure});
 }
 
@@ -323,13 +318,14 @@ void TestAcrobat::pagesWrittenAreThoseTheSaveLeft()
     EngineContext context(dialogs, view, QString());
     context.automation = &acrobat;
 
-    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"), out + QDir::separator() + QStringLiteral("report.tif"));
+    const DocumentResult result =
+        PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"), out + QDir::separator() + QStringLiteral("report.tif"));
 
     QStringList expected;
     for (int page = 1; page <= 10; ++page)
         expected.append(out + QDir::separator() + QStringLiteral("report_%1.tif").arg(page));
-    QCOMPARE(context.pagesWritten, expected);
-    QVERIFY(context.DocumentConverted);
+    QCOMPARE(result.pages, expected);
+    QVERIFY(result.converted);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -345,11 +341,11 @@ void TestAcrobat::pagesWrittenEmptyWithoutBridge()
     EngineContext context(dialogs, view, QString());
     context.automation = &acrobat;
 
-    PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"),
-                        QDir::toNativeSeparators(dir.filePath(QStringLiteral("report.tif"))));
+    const DocumentResult result = PDF_To_TIFF_Acrobat(context, QStringLiteral("/in/report.pdf"),
+                                                      QDir::toNativeSeparators(dir.filePath(QStringLiteral("report.tif"))));
 
-    QVERIFY(context.DocumentConverted);
-    QVERIFY(context.pagesWritten.isEmpty());
+    QVERIFY(result.converted);
+    QVERIFY(result.pages.isEmpty());
 }
 
 void TestAcrobat::noteShowsItsMessage()
@@ -398,7 +394,7 @@ void TestAcrobat::runWithoutAcrobatReportsEveryDocument()
             PushButton7_Click(dialogs);
         }
     };
-    run.PushButton2_Click();
+    run.run(view.job(), view);
 
     const QString couldNot = QStringLiteral("Could not create TIFF on ");
     QCOMPARE(dialogs.shown, (QStringList{failure, couldNot + pdfs[0], failure, note, couldNot + pdfs[1], failure,
@@ -454,7 +450,7 @@ void TestAcrobat::multipageJoinsAndRemovesExactlyAcrobatsPages()
     context.automation = &acrobat;
     ConversionRun run(context);
 
-    run.PushButton2_Click();
+    run.run(view.job(), view);
 
     QCOMPARE(dialogs.shown, QStringList{QStringLiteral("Done.")});
     const QString result = out + QDir::separator() + QStringLiteral("report.tif");

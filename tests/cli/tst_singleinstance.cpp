@@ -120,7 +120,7 @@ private slots:
         bool refusedDuringRun = false;
         QTimer::singleShot(0, &window, [&] {
             QTimer::singleShot(300, &window, [&] { startSecond(second, {QStringLiteral("a.pdf")}, runtime()); });
-            window.run().PushButton2_Click();
+            window.PushButton2_Click();
             refusedDuringRun = second.state() == QProcess::Running;
         });
         QTRY_VERIFY_WITH_TIMEOUT(!window.run().IsConverting() && second.state() != QProcess::Starting, 120000);

@@ -4,6 +4,7 @@
 #include "tifftools.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -55,6 +56,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_in) && QDir().mkpath(m_temp));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/a.pdf"), DistinctPages(3)));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/b.pdf"), 2));
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/c.pdf"), 1));
         QVERIFY(WriteBytes(m_in + QStringLiteral("/text.pdf"), "just some text\n"));
         QVERIFY(WriteBytes(m_in + QStringLiteral("/damaged.pdf"), "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >>\n"));
         // a document that takes its renderer half a minute: marked by a comment after its end
@@ -74,7 +76,7 @@ private slots:
         EngineRun r(m_temp);
         r.view.jobs.entries = mixedBatch();
         r.view.outputFolder = freshOut(QStringLiteral("status"));
-        r.run.PushButton2_Click();
+        r.start();
 
         const QMap<int, QString> expected{{1, "Done, 3 pages"},
                                           {2, "Failed: could not be read"},
@@ -105,12 +107,12 @@ private slots:
         QStringList shown[2];
         for (int renderers : {1, 2}) {
             EngineRun r(m_temp);
-            r.run.setRenderers(renderers);
+            r.view.renderers = renderers;
             if (multipage)
                 r.view.select(4);
             r.view.jobs.entries = mixedBatch();
             r.view.outputFolder = freshOut(QStringLiteral("n%1").arg(renderers));
-            r.run.PushButton2_Click();
+            r.start();
             results[renderers - 1] = digests(r.view.outputFolder);
             shown[renderers - 1] = WithoutStagingNames(r.dialogs.shown);
         }
@@ -137,7 +139,7 @@ private slots:
         press.start(50);
         QElapsedTimer clock;
         clock.start();
-        r.run.PushButton2_Click();
+        r.start();
 
         QVERIFY2(clock.elapsed() < 20000, "the run waited for the renderer instead of ending it");
         QCOMPARE(r.dialogs.shown,
@@ -153,7 +155,7 @@ private slots:
 
         // and the next press starts a new run
         r.view.jobs.entries = {m_in + QStringLiteral("/b.pdf")};
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
 
@@ -172,20 +174,19 @@ private slots:
         const QString pid = m_dir.filePath(QStringLiteral("slow.pid"));
         QFile::remove(pid);
         EngineRun r(m_temp, m_slowProgram);
-        r.run.setRenderers(renderers);
+        r.view.renderers = renderers;
         r.view.jobs.entries = {m_in + QStringLiteral("/a.pdf"), m_in + QStringLiteral("/slow.pdf"),
                                m_in + QStringLiteral("/b.pdf")};
         r.view.outputFolder = freshOut(QStringLiteral("stoppedBetween"));
         r.view.onStatus = [&](int position, const QString &status) {
-            // the first document settled, the second one's turn begins: Stop comes in with the
-            // next event the run lets through
-            if (position == 2 && status == QStringLiteral("Converting")
-                && r.view.statuses.value(1).startsWith(QStringLiteral("Done")))
+            // the first document settled: Stop comes in with the next event the run lets through,
+            // as the second one's turn begins
+            if (position == 1 && status.startsWith(QStringLiteral("Done")))
                 QTimer::singleShot(0, [&] { r.run.stop(); });
         };
         QElapsedTimer clock;
         clock.start();
-        r.run.PushButton2_Click();
+        r.start();
 
         QVERIFY2(clock.elapsed() < 20000, "a renderer was started after Stop and waited for");
         QCOMPARE(r.dialogs.shown,
@@ -196,13 +197,83 @@ private slots:
             QTRY_VERIFY(ProcessGone(ReadBytes(pid).trimmed()));
     }
 
+    // Stop pressed while the run lets the window handle its events, at each of the run's own
+    // passes: before the first document (1), and twice as each document's turn begins (2 and 3
+    // for the first, 4 and 5 for the second, ...). Every document reported before keeps every
+    // page; the one in hand and those after it leave nothing, staged or placed, and each
+    // document is told exactly once what became of it.
+    void stopLandsAtEachPassOfTheRun_data()
+    {
+        QTest::addColumn<int>("renderers");
+        QTest::addColumn<bool>("multipage");
+        QTest::addColumn<int>("pass");
+        for (int renderers : {1, 2}) {
+            for (bool multipage : {false, true}) {
+                for (int pass = 1; pass <= 7; ++pass)
+                    QTest::addRow("%d renderer(s), %s, pass %d", renderers, multipage ? "multipage" : "per page", pass)
+                        << renderers << multipage << pass;
+            }
+        }
+    }
+    void stopLandsAtEachPassOfTheRun()
+    {
+        QFETCH(int, renderers);
+        QFETCH(bool, multipage);
+        QFETCH(int, pass);
+        const int stoppedAt = std::max(1, pass / 2);
+        const QString temp = freshOut(QStringLiteral("pass-temp"));
+        EngineRun r(temp);
+        r.view.renderers = renderers;
+        if (multipage)
+            r.view.select(4);
+        r.view.jobs.entries = {m_in + QStringLiteral("/a.pdf"), m_in + QStringLiteral("/b.pdf"),
+                               m_in + QStringLiteral("/c.pdf")};
+        r.view.outputFolder = freshOut(QStringLiteral("pass"));
+        r.view.onPass = [&](int at) {
+            if (at == pass)
+                r.run.stop(); // the click the window handles in this pass
+        };
+        r.start();
+
+        const QList<QPair<QString, int>> documents{{"a", 3}, {"b", 2}, {"c", 1}};
+        QStringList files, told;
+        for (int i = 1; i <= 3; ++i) {
+            const auto &[base, pages] = documents[i - 1];
+            if (i < stoppedAt) {
+                told.append(QStringLiteral("%1 converted %2").arg(i).arg(pages));
+                if (multipage)
+                    files.append(base + QStringLiteral(".tif"));
+                for (int page = 1; !multipage && page <= pages; ++page)
+                    files.append(base + QStringLiteral("-00%1.tif").arg(page));
+            } else {
+                told.append(QStringLiteral("%1 stopped").arg(i));
+            }
+        }
+        QStringList ends = r.view.events;
+        ends.removeIf([](const QString &event) {
+            return !event.contains(QStringLiteral(" converted")) && !event.contains(QStringLiteral(" stopped"))
+                && !event.contains(QStringLiteral(" failed"));
+        });
+        QCOMPARE(ends, told);
+        QCOMPARE(r.view.summary, (RunSummary{3, stoppedAt - 1, 0, stoppedAt}));
+        QCOMPARE(FilesIn(r.view.outputFolder), files);
+        for (const QString &file : std::as_const(files))
+            QCOMPARE(TiffPageCount(r.view.outputFolder + u'/' + file), multipage ? documents[file.front().unicode() - 'a'].second : 1);
+        QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Stopped. %1 of 3 documents were converted; the rest were not.")
+                                                  .arg(stoppedAt - 1)});
+        // nothing staged is left for any document, rendered ahead or not
+        QDirIterator staged(temp, {QStringLiteral("doc-*"), QStringLiteral("current*")},
+                            QDir::AllEntries | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QVERIFY2(!staged.hasNext(), qPrintable(staged.hasNext() ? staged.next() : QString()));
+    }
+
     void anUnattendedBatchNeverWaitsForAClick()
     {
         EngineRun r(m_temp);
-        r.run.setDontStopForFailures(true);
+        r.view.dontStopForFailures = true;
         r.view.jobs.entries = mixedBatch();
         r.view.outputFolder = freshOut(QStringLiteral("unattended"));
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done. 2 converted, 3 failed: see the list")});
         QCOMPARE(r.view.statuses.value(2).left(8), QStringLiteral("Failed: "));
         QCOMPARE(r.view.statuses.value(3), QStringLiteral("Failed: not a PDF"));
@@ -210,7 +281,7 @@ private slots:
 
         // with nothing failed, it ends as any run does
         r.view.jobs.entries = {m_in + QStringLiteral("/b.pdf")};
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
 
@@ -222,7 +293,7 @@ private slots:
         EngineRun r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/a.pdf"), other + QStringLiteral("/a.pdf")};
         r.view.outputFolder = freshOut(QStringLiteral("same-name"));
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 3 pages"));
         QCOMPARE(r.view.statuses.value(2), QStringLiteral("Done, 2 pages (replaced an earlier document's pages of the same name)"));
     }

@@ -42,7 +42,7 @@ private slots:
     {
         Run r(m_temp);
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("No files added.")});
         QVERIFY(r.view.pointers.isEmpty());
         QVERIFY(r.view.bar.values.isEmpty() && r.view.bar.texts.isEmpty());
@@ -64,7 +64,7 @@ private slots:
         Run r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf")};
         r.view.outputFolder = text;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
         QVERIFY(r.view.pointers.isEmpty());
         QVERIFY(!r.run.IsConverting());
@@ -74,7 +74,7 @@ private slots:
         beside.view.jobs.entries = {m_in + QStringLiteral("/one.pdf")};
         beside.view.outputFolder = text;
         beside.view.select(6);
-        beside.run.PushButton2_Click();
+        beside.start();
         QCOMPARE(beside.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QVERIFY(QFile::remove(m_in + QStringLiteral("/one-001.tif")));
     }
@@ -87,7 +87,7 @@ private slots:
         r.view.jobs.entries = {m_in + QStringLiteral("/two.pdf"), m_in + QStringLiteral("/a.b.pdf"),
                                m_in + QStringLiteral("/noext"), m_in + QStringLiteral("/two.pdf")};
         r.view.outputFolder = m_out; // no trailing separator
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(FilesIn(m_out), QStringList({"a.b-001.tif", "noext-001.tif", "two-001.tif", "two-002.tif"}));
@@ -107,7 +107,7 @@ private slots:
         Run r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf")};
         r.view.outputFolder = m_out + QStringLiteral("//");
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("one-001.tif")});
         QCOMPARE(r.view.bar.values, QList<int>({100, 0}));
     }
@@ -128,7 +128,7 @@ private slots:
                                bad + QStringLiteral("/locked.pdf"), m_in + QStringLiteral("/one.pdf")};
         r.view.jobs.entries = docs;
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
 
         // the missing file is reported by the renderer, then by the run, like every other failure
         QCOMPARE(r.dialogs.reports.size(), 1);
@@ -162,7 +162,7 @@ private slots:
         Run r(m_temp);
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         const QString base = name.chopped(4);
         QCOMPARE(FilesIn(m_out), QStringList({base + QStringLiteral("-001.tif"), base + QStringLiteral("-002.tif")}));
@@ -179,17 +179,17 @@ private slots:
         r.dialogs.onMessage = [&](const QString &text) {
             if (text.startsWith(QStringLiteral("Could not create TIFF on "))) {
                 wasConverting = r.run.IsConverting();
-                r.run.PushButton2_Click(); // the user presses again while the run shows its message
+                r.start(); // the user presses again while the run shows its message
             }
         };
-        r.run.PushButton2_Click();
+        r.start();
         QVERIFY(wasConverting);
         QCOMPARE(r.dialogs.shown.filter(QStringLiteral("Done.")).size(), 1);
         QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("one-001.tif")});
 
         // once it has ended, a press starts a new run
         r.dialogs.onMessage = {};
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown.filter(QStringLiteral("Done.")).size(), 2);
     }
 
@@ -202,7 +202,7 @@ private slots:
             if (text.startsWith(QStringLiteral("Could not create")))
                 r.view.jobs.entries.append(m_in + QStringLiteral("/one.pdf"));
         };
-        r.run.PushButton2_Click();
+        r.start();
         QVERIFY(FilesIn(m_out).isEmpty());
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
@@ -231,7 +231,7 @@ private slots:
             for (int i = 0; i < added; ++i)
                 r.view.jobs.entries.append(m_in + QStringLiteral("/one.pdf"));
         };
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.view.bar.values, values);
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
@@ -248,7 +248,7 @@ private slots:
         Run r(m_temp, program);
         r.view.jobs.entries = {m_in + QStringLiteral("/three.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList({QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/three.pdf"),
                                                QStringLiteral("Done.")}));
         QVERIFY(FilesIn(m_out).isEmpty());
@@ -272,15 +272,17 @@ private slots:
         QVERIFY(WriteBytes(script, first));
 
         Run r(m_temp, program);
-        r.run.setRenderers(1); // with more, the next document may have started before the change
+        r.view.renderers = 1; // with more, the next document may have started before the change
         r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/two.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/one-001.tif")).size, QSize(300, 300));
         QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/two-001.tif")).size, QSize(30, 30));
     }
 
+    // A read-only page file is the user's "keep this": it is kept, and the document fails whole
+    // rather than counting as converted with a page missing; the pages it placed go again.
     void aReadOnlyPageFileIsKept()
     {
         const QString kept = m_out + QStringLiteral("/two-002.tif");
@@ -289,14 +291,16 @@ private slots:
         Run r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/two.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QFile file(kept);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("keep this"));
-        QCOMPARE(TiffPageCount(m_out + QStringLiteral("/two-001.tif")), 1);
+        QVERIFY(!QFile::exists(m_out + QStringLiteral("/two-001.tif")));
         QCOMPARE(r.dialogs.reports.size(), 1);
         QVERIFY2(r.dialogs.reports[0].startsWith(QStringLiteral("Permission denied: ") + kept), qPrintable(r.dialogs.reports[0]));
-        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+        QCOMPARE(r.dialogs.shown.mid(1), (QStringList{QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/two.pdf"),
+                                                      QStringLiteral("Done.")}));
+        QCOMPARE(r.view.failures.value(1).reason, DocumentFailure::Reason::PagesNotPlaced);
     }
 
     void anUnwritableOutputFolderIsReportedOnceWithItsPath()
@@ -315,7 +319,7 @@ private slots:
         Run r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/two.pdf")};
         r.view.outputFolder = locked;
-        r.run.PushButton2_Click();
+        r.start();
         if (immutable)
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), locked});
         else

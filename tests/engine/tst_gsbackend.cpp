@@ -58,9 +58,10 @@ private slots:
     void threePagesBecomeThreeNumberedTiffs()
     {
         EngineRun s(m_temp);
-        PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/report.pdf"), m_out + QStringLiteral("/report.tif"));
+        const DocumentResult result = PDF_To_TIFF_GS(s.context, {m_in + QStringLiteral("/report.pdf"), m_out + QStringLiteral("/report.tif")});
 
-        QVERIFY(s.context.DocumentConverted);
+        QVERIFY(result.converted);
+        QCOMPARE(result.pageCount, 3);
         QCOMPARE(QDir(m_out).entryList(QDir::Files),
                  QStringList({"report-001.tif", "report-002.tif", "report-003.tif"}));
         const QList<QSize> sizes{QSize(300, 300), QSize(600, 300), QSize(300, 150)};
@@ -73,8 +74,8 @@ private slots:
             QCOMPARE(qRound(page.xResolution), 300);
             QCOMPARE(int(page.centrePixel & 0xFF), greys[i]); // the page's own fill: order kept
         }
-        QCOMPARE(s.context.pagesWritten.size(), 3);
-        QVERIFY(s.context.pagesWritten[2].endsWith(QStringLiteral("report-003.tif")));
+        QCOMPARE(result.pages.size(), 3);
+        QVERIFY(result.pages[2].endsWith(QStringLiteral("report-003.tif")));
         QVERIFY(stagedLeftovers().isEmpty());
         QVERIFY(s.dialogs.shown.isEmpty());
         QVERIFY(!s.view.applicationBusy);
@@ -88,7 +89,7 @@ private slots:
             f.write("user data");
         }
         EngineRun s(m_temp);
-        PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/report.pdf"), m_out + QStringLiteral("/report.tif"));
+        PDF_To_TIFF_GS(s.context, {m_in + QStringLiteral("/report.pdf"), m_out + QStringLiteral("/report.tif")});
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/report-001.tif")), 1);
         QCOMPARE(QFileInfo(m_out + QStringLiteral("/report-notes.tif")).size(), 9);
         QCOMPARE(QFileInfo(m_out + QStringLiteral("/report.tif")).size(), 9);
@@ -114,7 +115,7 @@ private slots:
 
         EngineRun s(m_temp);
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/one.pdf"), 1));
-        PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/one.pdf"), m_out + QStringLiteral("/one.tif"));
+        PDF_To_TIFF_GS(s.context, {m_in + QStringLiteral("/one.pdf"), m_out + QStringLiteral("/one.tif")});
         ::close(held);
 
         QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList({"one-001.tif"}));
@@ -142,9 +143,9 @@ private slots:
         f.close();
 
         EngineRun s(m_temp);
-        s.context.DocumentConverted = true; // left over from an earlier document
-        PDF_To_TIFF_GS(s.context, pdf, m_out + QStringLiteral("/broken.tif"));
-        QVERIFY(!s.context.DocumentConverted);
+        const DocumentResult result = PDF_To_TIFF_GS(s.context, {pdf, m_out + QStringLiteral("/broken.tif")});
+        QVERIFY(!result.converted);
+        QVERIFY(result.pages.isEmpty());
         QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty());
         QVERIFY(stagedLeftovers().isEmpty());
         QVERIFY(s.dialogs.reports.isEmpty());
@@ -155,8 +156,9 @@ private slots:
     {
         EngineRun s(m_temp);
         const QString pdf = m_in + QStringLiteral("/missing.pdf");
-        PDF_To_TIFF_GS(s.context, pdf, m_out + QStringLiteral("/missing.tif"));
-        QVERIFY(!s.context.DocumentConverted);
+        const DocumentResult result = PDF_To_TIFF_GS(s.context, {pdf, m_out + QStringLiteral("/missing.tif")});
+        QVERIFY(!result.converted);
+        QCOMPARE(result.failure.reason, DocumentFailure::Reason::Unreadable);
         QCOMPARE(s.dialogs.reports.size(), 1);
         const QString report = s.dialogs.reports[0];
         QVERIFY2(report.startsWith(QStringLiteral("File not found: ") + pdf
@@ -177,7 +179,7 @@ private slots:
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/cropped.pdf"),
                              {TestPage{QSize(144, 144), 90, -1, QRectF(36, 36, 72, 72)}}));
         EngineRun s(m_temp);
-        PDF_To_TIFF_GS(s.context, m_in + QStringLiteral("/cropped.pdf"), m_out + QStringLiteral("/cropped.tif"));
+        PDF_To_TIFF_GS(s.context, {m_in + QStringLiteral("/cropped.pdf"), m_out + QStringLiteral("/cropped.tif")});
         QCOMPARE(ReadTiffPage(m_out + QStringLiteral("/cropped-001.tif")).size, QSize(300, 300));
     }
 

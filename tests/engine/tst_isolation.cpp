@@ -86,7 +86,7 @@ private slots:
         first.view.select(4);
         first.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
         first.view.outputFolder = m_out;
-        first.run.PushButton2_Click();
+        first.start();
         const QByteArray joinerBefore = ReadBytes(joiner());
         QVERIFY(!joinerBefore.isEmpty());
 
@@ -100,7 +100,7 @@ private slots:
         r.view.select(4);
         r.view.jobs.entries = {invoice, m_in + QStringLiteral("/real.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(shownMessages(r.dialogs),
                  QStringList({QStringLiteral("Could not create TIFF on ") + invoice, QStringLiteral("Done.")}));
@@ -117,7 +117,7 @@ private slots:
         EngineRun r(m_temp);
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(FilesIn(m_out), QStringList({"prefixed-001.tif", "prefixed-002.tif"}));
     }
@@ -130,7 +130,7 @@ private slots:
         EngineRun r(m_temp, program);
         r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
 
         const QString tmp = QString::fromUtf8(ReadBytes(record));
@@ -162,10 +162,10 @@ private slots:
         bool secondRan = false;
         QTimer::singleShot(300, [&] {
             QVERIFY(first.run.IsConverting());
-            second.run.PushButton2_Click();
+            second.start();
             secondRan = true;
         });
-        first.run.PushButton2_Click();
+        first.start();
         QVERIFY(secondRan);
 
         QCOMPARE(first.dialogs.shown, QStringList{QStringLiteral("Done.")});
@@ -200,7 +200,7 @@ private slots:
             r.view.select(4);
         r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(ReadBytes(secret), QByteArray("nobody else may change this"));
@@ -215,7 +215,7 @@ private slots:
         r.context.memoryLimit = qint64(24) << 20;
         r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown,
                  QStringList({QStringLiteral("Could not create TIFF on ") + m_in
                                   + QStringLiteral("/real.pdf (stopped at the memory limit of 24 MB)"),
@@ -226,7 +226,7 @@ private slots:
         EngineRun normal(m_temp);
         normal.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
         normal.view.outputFolder = m_out;
-        normal.run.PushButton2_Click();
+        normal.start();
         QCOMPARE(normal.dialogs.shown, QStringList{QStringLiteral("Done.")});
     }
 
@@ -248,7 +248,7 @@ private slots:
             r.view.select(4);
         r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
         r.view.outputFolder = QStringLiteral("-o");
-        r.run.PushButton2_Click();
+        r.start();
         QDir::setCurrent(before);
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(FilesIn(m_dir.filePath(QStringLiteral("-o"))),
@@ -263,7 +263,7 @@ private slots:
         EngineRun r(m_temp);
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QFile::remove(pdf);
         QCOMPARE(r.dialogs.reports.size(), 1);
         QVERIFY2(r.dialogs.reports[0].startsWith(QStringLiteral("File name too long for the file system: ") + m_out + u'/'
@@ -297,7 +297,7 @@ private slots:
             r.view.select(4);
             r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf")};
             r.view.outputFolder = m_out;
-            r.run.PushButton2_Click();
+            r.start();
             if (installed) {
                 QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
                 QCOMPARE(TiffPageCount(m_out + QStringLiteral("/real.tif")), 2);
@@ -321,7 +321,7 @@ private slots:
             EngineRun r(m_temp);
             r.view.jobs.entries = {m_in + QStringLiteral("/real.pdf"), m_in + QStringLiteral("/missing.pdf")};
             r.view.outputFolder = m_out;
-            r.run.PushButton2_Click();
+            r.start();
         }
         QStringList left;
         QDirIterator it(privateFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -41,7 +41,7 @@ class TestMultipage : public QObject
     {
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
     }
 
 private slots:
@@ -72,14 +72,14 @@ private slots:
         single.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
         single.view.outputFolder = m_out + QStringLiteral("/single");
         QDir().mkpath(single.view.outputFolder);
-        single.run.PushButton2_Click();
+        single.start();
         QCOMPARE(FilesIn(single.view.outputFolder).size(), 3);
         QVERIFY(QFileInfo(converter()).isExecutable()); // placed by every run, also one page per file
 
         Run r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("report.tif")});
@@ -105,7 +105,7 @@ private slots:
         Run r(m_temp);
         r.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/report.tif")), 3);
@@ -121,7 +121,7 @@ private slots:
         Run r(m_temp);
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("~draft.tif")});
         QCOMPARE(TiffPageCount(m_out + QStringLiteral("/~draft.tif")), 3);
@@ -238,7 +238,7 @@ private slots:
             QVERIFY(WriteTestPdf(pdf, name == QStringLiteral("scan-001") ? 1 : 3));
             r.view.jobs.entries.append(pdf);
         }
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         for (const QString &name : documents)
@@ -260,20 +260,22 @@ private slots:
         single.view.select(3);
         single.view.jobs.entries = {m_in + QStringLiteral("/report.pdf")};
         single.view.outputFolder = m_out;
-        single.run.PushButton2_Click();
+        single.start();
         const QStringList saved{"report_1.tif", "~report_2.tif", "report_3.tif"};
         for (int i = 0; i < 3; ++i)
             QVERIFY(QFile::rename(m_out + QStringLiteral("/report-00%1.tif").arg(i + 1), m_out + u'/' + saved[i]));
 
         Run r(m_temp);
         r.view.select(1);
-        r.context.pagesWritten.clear();
+        DocumentResult rendered{true, {}, 3, {}};
         for (const QString &name : saved)
-            r.context.pagesWritten.append(m_out + u'/' + name);
-        r.context.DocumentConverted = true;
+            rendered.pages.append(m_out + u'/' + name);
         Operation op(r.dialogs, QStringLiteral("test"));
         PlaceConverter(r.context, false);
-        AssembleMultipage(r.context, op, m_in + QStringLiteral("/report.pdf"), m_out + QStringLiteral("/report.tif"));
+        const DocumentResult result = AssembleMultipage(r.context, op, m_in + QStringLiteral("/report.pdf"),
+                                                        m_out + QStringLiteral("/report.tif"), rendered, false, 192);
+        QVERIFY(result.converted);
+        QCOMPARE(result.pageCount, 2);
 
         QVERIFY(r.dialogs.shown.isEmpty());
         QCOMPARE(FilesIn(m_out), QStringList({"report.tif", "~report_2.tif"}));
@@ -300,7 +302,7 @@ private slots:
         Run r(m_temp, program);
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_out;
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("long.tif")});

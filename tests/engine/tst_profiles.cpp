@@ -38,7 +38,7 @@ class TestProfiles : public QObject
             r.view.select(4);
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = freshOut(QStringLiteral("out-%1").arg(QFileInfo(pdf).baseName()));
-        r.run.PushButton2_Click();
+        r.start();
         if (r.dialogs.shown != QStringList{QStringLiteral("Done.")}) {
             qWarning() << r.dialogs.shown;
             return {};

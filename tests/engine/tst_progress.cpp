@@ -86,7 +86,7 @@ private slots:
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_dir.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(r.view.outputFolder));
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown, QStringList{QStringLiteral("Done.")});
         const QStringList history = r.view.statusHistory.value(1);

@@ -43,7 +43,7 @@ class TestRangeRender : public QObject
     QMap<QString, QByteArray> convert(const QString &programFolder, int renderers, bool multipage, const QString &out)
     {
         EngineRun r(m_temp, programFolder);
-        r.run.setRenderers(renderers);
+        r.view.renderers = renderers;
         r.view.profile = ImageProfile{ImageProfile::Kind::Colour, 72};
         if (multipage)
             r.view.select(4);
@@ -51,7 +51,7 @@ class TestRangeRender : public QObject
         r.view.outputFolder = m_dir.filePath(out);
         QDir(r.view.outputFolder).removeRecursively();
         QDir().mkpath(r.view.outputFolder);
-        r.run.PushButton2_Click();
+        r.start();
         QMap<QString, QByteArray> files;
         if (r.dialogs.shown != QStringList{QStringLiteral("Done.")}) {
             qWarning() << r.dialogs.shown;

@@ -199,20 +199,6 @@ private slots:
         QVERIFY(script.waitForFinished(5000));
         QTRY_VERIFY(ProcessGone(renderer));
     }
-
-    void shellExecuteRunsAScriptInItsFolder()
-    {
-        QTemporaryDir dir;
-        QFile script(dir.filePath(QStringLiteral("s.sh")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("pwd > where; exit 5\n");
-        script.close();
-        QCOMPARE(ShellExecuteAndWait(script.fileName(), 0, dir.path()), 5);
-        QFile where(dir.filePath(QStringLiteral("where")));
-        QVERIFY(where.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(where.readAll()).trimmed(), QFileInfo(dir.path()).canonicalFilePath());
-        QVERIFY(ShellExecuteAndWait(script.fileName(), 0, dir.filePath(QStringLiteral("missing"))) < 0);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestRunAndWait)

@@ -65,14 +65,14 @@ class TestWarmRenderer : public QObject
     {
         QFile::remove(m_log);
         EngineRun r(temp.isEmpty() ? freshFolder(QStringLiteral("temp")) : temp, programFolder);
-        r.run.setRenderers(renderers);
-        r.run.setDontStopForFailures(true);
+        r.view.renderers = renderers;
+        r.view.dontStopForFailures = true;
         r.view.jobs.entries = documents;
         r.view.outputFolder = freshFolder(QStringLiteral("out"));
         r.view.profile = profile;
         if (multipage)
             r.view.select(4);
-        r.run.PushButton2_Click();
+        r.start();
         return {outputOf(r.view.outputFolder), r.view.statuses, WithoutStagingNames(r.dialogs.shown), starts()};
     }
 
@@ -233,7 +233,7 @@ private slots:
     {
         const QString temp = freshFolder(QStringLiteral("emptied"));
         EngineRun r(temp);
-        r.run.setRenderers(1);
+        r.view.renderers = 1;
         r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/three.pdf"),
                                m_in + QStringLiteral("/another.pdf")};
         r.view.outputFolder = freshFolder(QStringLiteral("out"));
@@ -253,7 +253,7 @@ private slots:
                 leftForTheNext = QFile::exists(planted);
             }
         };
-        r.run.PushButton2_Click();
+        r.start();
 
         QVERIFY(!planted.isEmpty());
         QVERIFY(!leftForTheNext);
@@ -266,7 +266,7 @@ private slots:
     {
         const QString temp = freshFolder(QStringLiteral("killed"));
         EngineRun r(temp);
-        r.run.setRenderers(1); // no renderer to spare: the long document is not shared out
+        r.view.renderers = 1; // no renderer to spare: the long document is not shared out
         r.view.jobs.entries = {m_in + QStringLiteral("/long.pdf")};
         r.view.outputFolder = freshFolder(QStringLiteral("out"));
         bool killed = false;
@@ -277,7 +277,7 @@ private slots:
                 killed = ::kill(pid.toInt(), SIGKILL) == 0 || killed;
         };
         QFile::remove(m_log);
-        r.run.PushButton2_Click();
+        r.start();
 
         QVERIFY(killed);
         QCOMPARE(starts(), (QStringList{"warm", "script"}));
@@ -299,7 +299,7 @@ private slots:
     {
         const QString temp = freshFolder(QStringLiteral("stopped"));
         EngineRun r(temp);
-        r.run.setRenderers(1);
+        r.view.renderers = 1;
         r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/long.pdf")};
         r.view.outputFolder = freshFolder(QStringLiteral("out"));
         r.view.onStatus = [&](int position, const QString &status) {
@@ -307,7 +307,7 @@ private slots:
                 r.run.stop();
         };
         QFile::remove(m_log);
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(starts(), QStringList{QStringLiteral("warm")});
         QCOMPARE(r.dialogs.shown,

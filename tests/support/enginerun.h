@@ -20,6 +20,9 @@ struct EngineRun
         context.setTempFolder(temp);
     }
 
+    // Presses Start: the run takes the job the window's choices make, and tells the view.
+    void start() { run.run(view.job(), view); }
+
     FakeDialogs dialogs;
     FakeView view;
     EngineContext context;

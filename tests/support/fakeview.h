@@ -1,8 +1,11 @@
 #pragma once
 
+#include "conversionevents.h"
+#include "conversionjob.h"
 #include "conversionview.h"
 #include "jobentries.h"
 #include "progressbar.h"
+#include "statustext.h"
 
 #include <QList>
 #include <QMap>
@@ -44,14 +47,13 @@ private:
     QString m_text = QStringLiteral("Progress Bar");
 };
 
-// The window as the engine sees it, with the designed choices: Ghostscript, one file per page,
-// results into the folder of outputFolder.
-class FakeView : public ConversionView
+// The window as the engine sees it, with the designed choices (Ghostscript, one file per page,
+// results into the folder of outputFolder), building the job from them as the window does, and
+// hearing the run's events: each is kept as a line, and worded into the status column as the
+// window words it.
+class FakeView : public ConversionView, public ConversionEvents
 {
 public:
-    bool isOptionSelected(int option) const override { return options.at(option - 1); }
-    QString outputFolderText() const override { return outputFolder; }
-    ImageProfile imageProfile() const override { return profile; }
     JobEntries &jobList() override { return jobs; }
     ProgressBar &progressBar() override { return bar; }
     Pointer pointer() const override { return m_pointer; }
@@ -62,14 +64,71 @@ public:
     }
     void setApplicationBusy(bool busy) override { applicationBusy = busy; }
     void setConverting(bool on) override { converting = on; }
-    void setDocumentStatus(int position, const QString &status) override
+    void handlePendingEvents() override
     {
-        statuses[position] = status;
-        statusHistory[position].append(status);
-        if (onStatus)
-            onStatus(position, status);
+        ++passes;
+        if (onPass)
+            onPass(passes);
+        ConversionView::handlePendingEvents();
     }
 
+    // ConversionEvents
+    void runStarted(int documents) override
+    {
+        log(QStringLiteral("started %1").arg(documents));
+        for (int i = 1; i <= documents; ++i)
+            setStatus(i, StatusText::waiting());
+    }
+    void documentStarted(int document) override
+    {
+        log(QStringLiteral("%1 converting").arg(document));
+        setStatus(document, StatusText::converting());
+    }
+    void pageProgress(int document, int pages, int total) override
+    {
+        setStatus(document, StatusText::converting(pages, total));
+    }
+    void documentConverted(int document, int pages, bool replaced) override
+    {
+        log(QStringLiteral("%1 converted %2%3").arg(document).arg(pages).arg(replaced ? " replaced" : ""));
+        setStatus(document, StatusText::converted(pages, replaced));
+    }
+    void documentFailed(int document, const DocumentFailure &failure) override
+    {
+        log(QStringLiteral("%1 failed %2").arg(document).arg(int(failure.reason)));
+        failures[document] = failure;
+        setStatus(document, StatusText::failed(failure));
+    }
+    void documentStopped(int document) override
+    {
+        log(QStringLiteral("%1 stopped").arg(document));
+        setStatus(document, StatusText::stopped());
+    }
+    void runFinished(const RunSummary &s) override
+    {
+        summary = s;
+        log(QStringLiteral("finished %1 %2 %3").arg(s.converted).arg(s.failed).arg(s.stoppedAt));
+    }
+
+    // The job the window would build from these choices.
+    ConversionJob job() const
+    {
+        ConversionJob job;
+        job.documents = jobs.entries;
+        job.method = options[0] ? ConversionJob::Method::Acrobat
+                                : (options[1] ? ConversionJob::Method::Ghostscript : ConversionJob::Method::None);
+        job.multipage = options[3];
+        job.destination = options[4] ? ConversionJob::Destination::Folder
+                                     : (options[5] ? ConversionJob::Destination::BesideSource
+                                                   : ConversionJob::Destination::None);
+        job.outputFolder = outputFolder;
+        job.profile = profile;
+        job.renderers = renderers;
+        job.dontStopForFailures = dontStopForFailures;
+        return job;
+    }
+
+    // Selects option `option` (1 to 6) and clears its partner, as a click does.
     void select(int option)
     {
         const int partner = option % 2 ? option + 1 : option - 1;
@@ -77,9 +136,14 @@ public:
         options[partner - 1] = false;
     }
 
+    // Option1 Acrobat, Option2 Ghostscript, Option3 one file per page, Option4 multipage,
+    // Option5 output folder, Option6 beside the source.
     std::array<bool, 6> options{false, true, true, false, true, false};
     QString outputFolder;
     ImageProfile profile;
+    int renderers = DefaultRenderers();
+    bool dontStopForFailures = false;
+
     FakeJobList jobs;
     FakeBar bar;
     QList<Pointer> pointers;
@@ -88,7 +152,21 @@ public:
     QMap<int, QString> statuses; // the last status of each entry
     QMap<int, QStringList> statusHistory; // every status of each entry, in order
     std::function<void(int, const QString &)> onStatus; // told of each status as it is set
+    QStringList events; // "1 converting", "1 converted 3", "2 failed <reason>", "2 stopped", ...
+    QMap<int, DocumentFailure> failures;
+    RunSummary summary;
+    int passes = 0; // the run's passes through the window's pending events
+    std::function<void(int pass)> onPass; // told at each pass, before the events are handled
 
 private:
+    void log(const QString &line) { events.append(line); }
+    void setStatus(int position, const QString &status)
+    {
+        statuses[position] = status;
+        statusHistory[position].append(status);
+        if (onStatus)
+            onStatus(position, status);
+    }
+
     Pointer m_pointer = Pointer::Default;
 };

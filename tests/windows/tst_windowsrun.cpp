@@ -113,7 +113,7 @@ private slots:
         r.view.outputFolder = QDir::toNativeSeparators(out);
         if (multipage)
             r.view.select(4);
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown.join(u'|'), QStringLiteral("Done."));
         const QString base = out + QStringLiteral("/report \u00e9t\u00e9");
@@ -146,10 +146,10 @@ private slots:
         qputenv("STANDIN_LOG", QDir::toNativeSeparators(log).toLocal8Bit());
 
         EngineRun r(m_temp, QDir::toNativeSeparators(m_program));
-        r.run.setRenderers(2);
+        r.view.renderers = 2;
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = QDir::toNativeSeparators(out);
-        r.run.PushButton2_Click();
+        r.start();
         qunsetenv("STANDIN_LOG");
 
         QCOMPARE(r.dialogs.shown.join(u'|'), QStringLiteral("Done."));
@@ -175,7 +175,7 @@ private slots:
         EngineRun r(m_temp, QDir::toNativeSeparators(m_program));
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = QDir::toNativeSeparators(out);
-        r.run.PushButton2_Click();
+        r.start();
 
         QCOMPARE(r.dialogs.shown, (QStringList{QStringLiteral("Could not create TIFF on ") + pdf, QStringLiteral("Done.")}));
         QVERIFY(FilesIn(out).isEmpty()); // the page written before the failure is not passed off
@@ -226,7 +226,7 @@ private slots:
         EngineRun r(m_temp, QDir::toNativeSeparators(program));
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = QDir::toNativeSeparators(out);
-        r.run.PushButton2_Click();
+        r.start();
 
         if (where == u"nowhere") {
             QCOMPARE(r.dialogs.shown.value(0), QStringLiteral("Could not create TIFF on ") + pdf + QStringLiteral(" (Ghostscript was not found)"));

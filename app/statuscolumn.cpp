@@ -1,0 +1,35 @@
+#include "statuscolumn.h"
+
+#include "joblistmodel.h"
+#include "statustext.h"
+
+void StatusColumn::runStarted(int documents)
+{
+    for (int i = 1; i <= documents; ++i)
+        m_jobs.setStatus(i, StatusText::waiting());
+}
+
+void StatusColumn::documentStarted(int document)
+{
+    m_jobs.setStatus(document, StatusText::converting());
+}
+
+void StatusColumn::pageProgress(int document, int pages, int total)
+{
+    m_jobs.setStatus(document, StatusText::converting(pages, total));
+}
+
+void StatusColumn::documentConverted(int document, int pages, bool replacedEarlier)
+{
+    m_jobs.setStatus(document, StatusText::converted(pages, replacedEarlier));
+}
+
+void StatusColumn::documentFailed(int document, const DocumentFailure &failure)
+{
+    m_jobs.setStatus(document, StatusText::failed(failure));
+}
+
+void StatusColumn::documentStopped(int document)
+{
+    m_jobs.setStatus(document, StatusText::stopped());
+}

@@ -1,0 +1,41 @@
+#include "statustext.h"
+
+#include "documentfailure.h"
+
+namespace StatusText {
+
+QString waiting()
+{
+    return QStringLiteral("Waiting");
+}
+
+QString converting()
+{
+    return QStringLiteral("Converting");
+}
+
+QString converting(int pages, int total)
+{
+    return total >= pages ? QStringLiteral("Converting %1 of %2").arg(pages).arg(total)
+                          : QStringLiteral("Converting, %1 pages so far").arg(pages);
+}
+
+QString converted(int pages, bool replacedEarlier)
+{
+    QString text = QStringLiteral("Done, %1 %2").arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+    if (replacedEarlier)
+        text += QStringLiteral(" (replaced an earlier document's pages of the same name)");
+    return text;
+}
+
+QString failed(const DocumentFailure &failure)
+{
+    return QStringLiteral("Failed: ") + failure.words;
+}
+
+QString stopped()
+{
+    return QStringLiteral("Stopped");
+}
+
+} // namespace StatusText

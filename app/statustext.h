@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+struct DocumentFailure;
+
+// The status column's words for what became of a document: "Waiting", "Converting 12 of 120",
+// "Done, 3 pages", "Failed: damaged PDF", "Stopped".
+namespace StatusText {
+
+QString waiting();
+QString converting();
+// Pages begun of `total` (0: the file does not say how many it has).
+QString converting(int pages, int total);
+QString converted(int pages, bool replacedEarlier);
+QString failed(const DocumentFailure &failure);
+QString stopped();
+
+} // namespace StatusText

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QStringList>
+
+#include <utility>
+
+// The messages a run shows, with a switch for unattended batches: while quiet, the run's messages
+// and error reports are noted for the document's failure instead of waiting for a click.
+class RunDialogs : public Messages
+{
+public:
+    explicit RunDialogs(Messages &shown)
+        : m_shown(shown)
+    {
+    }
+
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    bool isQuiet() const { return m_quiet; }
+    // What was noted instead of shown since the last call.
+    QStringList takeNoted() { return std::exchange(m_noted, {}); }
+
+    void message(const QString &text) override
+    {
+        if (m_quiet)
+            m_noted.append(text);
+        else
+            m_shown.message(text);
+    }
+    void errorReport(const QString &text) override
+    {
+        if (m_quiet)
+            m_noted.append(text);
+        else
+            m_shown.errorReport(text);
+    }
+
+private:
+    Messages &m_shown;
+    bool m_quiet = false;
+    QStringList m_noted;
+};

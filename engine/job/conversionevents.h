@@ -1,0 +1,58 @@
+#pragma once
+
+#include "documentfailure.h"
+
+// How a run went, told at its end.
+struct RunSummary
+{
+    int documents = 0;
+    int converted = 0;
+    int failed = 0;
+    int stoppedAt = 0; // the first document stopped (from 1); 0 when the run was not stopped
+
+    bool operator==(const RunSummary &) const = default;
+};
+
+// What a run tells its front end, in list order. Documents count from 1. Every document of the
+// run ends with exactly one of converted, failed or stopped; nothing is said of it afterwards.
+class ConversionEvents
+{
+public:
+    virtual ~ConversionEvents() = default;
+
+    // Events nobody hears: what the engine tells outside a run.
+    static ConversionEvents *silent()
+    {
+        static ConversionEvents none;
+        return &none;
+    }
+
+    // The job has been taken: these documents will be worked through.
+    virtual void runStarted(int documents) { Q_UNUSED(documents); }
+    // A renderer has begun on the document (in its turn, or ahead of it).
+    virtual void documentStarted(int document) { Q_UNUSED(document); }
+    // While a long document renders: pages begun so far, of `total` (0 when the file does not say).
+    virtual void pageProgress(int document, int pages, int total)
+    {
+        Q_UNUSED(document);
+        Q_UNUSED(pages);
+        Q_UNUSED(total);
+    }
+    // Every page reached its final name. `replacedEarlier`: an earlier document of this run wrote
+    // the same output name.
+    virtual void documentConverted(int document, int pages, bool replacedEarlier)
+    {
+        Q_UNUSED(document);
+        Q_UNUSED(pages);
+        Q_UNUSED(replacedEarlier);
+    }
+    // No TIFF came of it; nothing it wrote in this run is left.
+    virtual void documentFailed(int document, const DocumentFailure &failure)
+    {
+        Q_UNUSED(document);
+        Q_UNUSED(failure);
+    }
+    // The run was stopped before the document was done; nothing it wrote in this run is left.
+    virtual void documentStopped(int document) { Q_UNUSED(document); }
+    virtual void runFinished(const RunSummary &summary) { Q_UNUSED(summary); }
+};

@@ -1,0 +1,8 @@
+#include "conversionjob.h"
+
+#include <QThread>
+
+int DefaultRenderers()
+{
+    return qMax(1, QThread::idealThreadCount());
+}

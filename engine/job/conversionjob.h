@@ -1,0 +1,30 @@
+#pragma once
+
+#include "imageprofile.h"
+
+#include <QString>
+#include <QStringList>
+
+// Everything a conversion needs, built by the front end (the window from its controls when Start
+// is pressed, the command line from its options) and handed to the run as a value: the engine
+// never asks a front end which option is selected.
+struct ConversionJob
+{
+    enum class Method { None, Acrobat, Ghostscript };
+    enum class Destination { None, Folder, BesideSource };
+
+    QStringList documents;
+    Method method = Method::Ghostscript;
+    bool multipage = false;
+    Destination destination = Destination::Folder;
+    QString outputFolder; // for Destination::Folder
+    // The kind of image each page becomes (Ghostscript only; Acrobat keeps its own settings).
+    ImageProfile profile;
+    // Documents rendered at once (each in its own staging folder); 1 renders strictly in turn.
+    int renderers = 1;
+    // Failures go to the events and one summary at the end instead of a box each.
+    bool dontStopForFailures = false;
+};
+
+// The renderers to use by default: one per core.
+int DefaultRenderers();

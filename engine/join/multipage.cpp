@@ -1,0 +1,170 @@
+#include "multipage.h"
+
+#include "conversionview.h"
+#include "dialogs.h"
+#include "enginecontext.h"
+#include "fileprobe.h"
+#include "jobentries.h"
+#include "operation.h"
+#include "pathnames.h"
+#include "progressbar.h"
+#include "runandwait.h"
+#include "runtimeerror.h"
+#include "stagedfiles.h"
+#include "stagingarea.h"
+#include "version.h" // the joiner's own
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+#ifndef Q_OS_WIN
+#include <sys/statvfs.h>
+#endif
+
+// Q_INIT_RESOURCE declares its function where it stands: not in an anonymous namespace.
+static void initConverterResource()
+{
+    Q_INIT_RESOURCE(converter);
+}
+
+namespace {
+
+// A page's name as the joiner reads its list: UTF-8 on Windows (the ANSI code page cannot hold
+// every name), the file system's own bytes elsewhere.
+QByteArray joinerName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+QByteArray carriedConverter()
+{
+    initConverterResource();
+    QFile image(QStringLiteral(":/custom/101"));
+    if (!image.open(QIODevice::ReadOnly))
+        throw RuntimeError(RuntimeError::FileNotFound);
+    return image.readAll();
+}
+
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    return file.readAll() == bytes;
+}
+
+bool mountedNoExec(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return false;
+#else
+    struct statvfs fs {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_NOEXEC);
+#endif
+}
+
+} // namespace
+
+QString InstalledConverterName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("tiffjoin.exe");
+#else
+    return QStringLiteral("tiffjoin");
+#endif
+}
+
+QString ConverterFileName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("tiffjoin-%1.exe").arg(QLatin1String(TIFFJOIN_VERSION));
+#else
+    return QStringLiteral("tiffjoin-%1").arg(QLatin1String(TIFFJOIN_VERSION));
+#endif
+}
+
+QString PlaceConverter(EngineContext &context, bool toRun)
+{
+    const QString installed = JoinPath(context.programFolder, InstalledConverterName());
+    const QFileInfo info(installed);
+    if (info.isFile() && info.isExecutable())
+        return installed;
+
+    const QString folder = context.staging().privateFolder();
+    if (toRun && mountedNoExec(folder))
+        throw RuntimeError(RuntimeError::PermissionDenied,
+                           QStringLiteral("The joiner cannot run from %1: its file system does not allow programs. "
+                                          "Install %2 beside the program.")
+                               .arg(folder, InstalledConverterName()));
+    const QString converter = JoinPath(folder, ConverterFileName());
+    const QByteArray bytes = carriedConverter();
+    if (holds(converter, bytes))
+        return converter;
+    // Missing, or not what we carry: whatever is there is never run, ours takes its place.
+    WriteFileReplacing(bytes, converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return converter;
+}
+
+DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QString &pdfPath,
+                                 const QString &outputName, const DocumentResult &rendered, bool pagesStaged,
+                                 int pageStep)
+{
+    ConversionView &view = context.view;
+    // Only the pages the renderer wrote for this document, in page order: a user's own files
+    // that share the base name are never joined or deleted.
+    QStringList pages;
+    op.step(168, [&] { pages = rendered.pages; });
+    QStringList arguments;
+    op.step(170, [&] {
+        arguments = {QStringLiteral("-o"), outputName, QStringLiteral("-out"), QStringLiteral("tiff"),
+                     QStringLiteral("-multi"), QStringLiteral("-list0"), QStringLiteral("-")};
+    });
+    // Names beginning with "~" are some program's temporary files, never pages; unless the
+    // document's own name begins with it, when every page of it does.
+    const bool tildeDocument = GetFileName(outputName).startsWith(u'~');
+    QStringList joined;
+    QByteArray pageList; // on standard input: no command line is long enough for every document
+    for (const QString &page : std::as_const(pages)) {
+        if (GetFileName(page).startsWith(u'~') && !tildeDocument)
+            continue;
+        op.step(180, [&] {
+            pageList += joinerName(GetShortPath(CollapseBackslashes(page))) + '\0';
+            joined.append(page);
+        });
+    }
+
+    // Nothing new to join (Acrobat gave no script bridge and has said so already).
+    if (joined.isEmpty())
+        return {true, {}, 1, {}};
+    int exitCode = -1;
+    QString said;
+    op.step(188, [&] {
+        // A read-only result is the user's "keep this".
+        RefuseReadOnlyTarget(outputName);
+        const QString converter = PlaceConverter(context);
+        ProgressBar &bar = view.progressBar();
+        exitCode = RunAndWait(converter, arguments, 0, &bar, bar.text(), static_cast<int>(std::nearbyint(bar.value())),
+                              view.jobList().count(), pageList);
+    });
+    // A join that failed must not cost the user the pages.
+    if (exitCode != 0 || !IsExistingFile(outputName)) {
+        if (context.stopRequested()) // ended by the user, not failed: the caller drops the pages
+            return {false, pagesStaged ? QStringList() : joined, 0, {}};
+        op.step(189, [&] { context.dialogs.message(QStringLiteral("Could not create TIFF on ") + pdfPath); });
+        return DocumentResult::failed(DocumentFailure::of(DocumentFailure::Reason::JoinFailed));
+    }
+    if (!pagesStaged) {
+        for (const QString &page : std::as_const(joined)) {
+            if (page != outputName)
+                op.step(pageStep, [&] { QFile::remove(page); }); // a literal name, never a pattern
+        }
+    }
+    return {true, {outputName}, int(joined.size()), {}};
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "documentresult.h"
+
+#include <QString>
+
+#include <functional>
+
+class EngineContext;
+struct PendingRender;
+
+// One document for the Ghostscript renderer.
+struct GhostscriptRequest
+{
+    GhostscriptRequest(QString pdf, QString outputName)
+        : pdf(std::move(pdf))
+        , outputName(std::move(outputName))
+    {
+    }
+
+    QString pdf;
+    QString outputName; // C:\Out\report.tif: the pages become report-001.tif, ...
+    // The document's staging folder, made by the caller and removed by it; empty: one of the
+    // renderer's own, removed before it returns.
+    QString folder;
+    // The pages stay staged for the joiner instead of going to their final names.
+    bool keepPagesStaged = false;
+    // The render started ahead of the document's turn in `folder`, if there is one.
+    PendingRender *ahead = nullptr;
+    // Renderers idle meanwhile: a long document's pages are shared out among them.
+    int spareRenderers = 0;
+    // Told now and then, while it renders, how many pages it has begun.
+    std::function<void(int pages)> pagesBegun;
+};
+
+// Renders one PDF through the Ghostscript script (or a renderer kept warm, or several renderers
+// over ranges of its pages) and gives every page its final name beside the output name
+// (report-001.tif, report-002.tif, ...), or leaves them staged for the joiner.
+DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &request);
+
+// The name of page `page` (from 1) for an output name: C:\Out\report.tif, 2 -> C:\Out\report-002.tif.
+QString PageFileName(const QString &outputName, int page);

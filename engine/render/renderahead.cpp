@@ -1,0 +1,88 @@
+#include "renderahead.h"
+
+#include "childprocess.h"
+#include "enginecontext.h"
+#include "pathnames.h"
+#include "pdfsignature.h"
+#include "runtimeerror.h"
+#include "stagedfiles.h"
+#include "stagedpages.h"
+#include "stagingarea.h"
+#include "warmrenderer.h"
+#include "warmrenderers.h"
+
+PendingRender::~PendingRender()
+{
+    if (warm)
+        warm->abandon(); // a document not waited for goes with its renderer
+    process.reset(); // ends the script and all it started
+    RemoveFolderTree(folder);
+}
+
+RenderAhead::RenderAhead(EngineContext &context)
+    : m_context(context)
+{
+}
+
+RenderAhead::~RenderAhead()
+{
+    stopAll();
+}
+
+void RenderAhead::fill(int current)
+{
+    const ConversionJob &job = m_context.job;
+    if (job.method != ConversionJob::Method::Ghostscript || job.destination == ConversionJob::Destination::None
+        || m_context.stopRequested())
+        return;
+    const int last = std::min<int>(current + job.renderers - 1, job.documents.size());
+    for (int index = current + 1; index <= last; ++index) {
+        if (m_pending.count(index) != 0)
+            continue;
+        m_pending[index] = start(job.documents[index - 1]);
+        if (m_pending[index])
+            m_context.events->documentStarted(index);
+    }
+}
+
+std::unique_ptr<PendingRender> RenderAhead::take(int index)
+{
+    const auto found = m_pending.find(index);
+    if (found == m_pending.end())
+        return nullptr;
+    std::unique_ptr<PendingRender> pending = std::move(found->second);
+    m_pending.erase(found);
+    return pending;
+}
+
+void RenderAhead::stopAll()
+{
+    m_pending.clear();
+}
+
+std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
+{
+    // Only what went well is kept: a document that cannot be staged is done again in its turn,
+    // where its failure is reported as it would have been.
+    auto pending = std::make_unique<PendingRender>();
+    try {
+        pending->folder = m_context.staging().newDocumentFolder();
+        RefreshFolder(JoinPath(m_context.programFolder, QStringLiteral("ps")), pending->folder);
+        const QString staged = StagedPdf(pending->folder);
+        CopyFileReplacing(pdf, staged);
+        if (!FileHasPdfSignature(staged))
+            return nullptr;
+    } catch (const RuntimeError &) {
+        return nullptr;
+    }
+    if (WarmRenderer *warm = m_context.warmRenderers ? m_context.warmRenderers->idle() : nullptr;
+        warm && warm->begin(pending->folder)) {
+        pending->warm = warm;
+        return pending;
+    }
+    pending->process = StartRendererScript(pending->folder, m_context.memoryLimit, m_context.programFolder,
+                                           m_context.job.profile.scriptArguments());
+    if (!pending->process)
+        return nullptr;
+    return pending;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "documentfailure.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ChildProcess;
+
+// What the rendering script did for one document.
+struct RendererOutcome
+{
+    bool started = false;
+    int exitCode = -1;
+    bool crashed = false; // ended by a signal
+    QString messages;     // what it wrote to standard error (the end of it)
+};
+
+// The environment of a renderer working in `folder`: its "tmp" as the only temporary folder.
+QProcessEnvironment RendererEnvironment(const QString &folder);
+
+// The renderer's own name for the platform's script: pdf2tiff2.sh, or pdf2tiff2.bat on Windows.
+QString RendererScriptName();
+
+// Runs the rendering script in the document's staging folder, hidden, and waits for it while the
+// window stays responsive. The script and everything it starts get the folder's "tmp" as their
+// only temporary folder, at most `memoryLimit` bytes of address space (0: no cap), and end with
+// the script. On Windows the script also learns the program folder's ps\, where a Ghostscript
+// shipped with the program lies.
+// `arguments` name the image wanted (see ImageProfile::scriptArguments); none gives the script's own.
+// `onTick` is called every tenth of a second while it runs.
+RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
+                                  const QStringList &arguments = {}, const std::function<void()> &onTick = {});
+
+// The same in two halves: start it, and later wait for it (at once, if it has ended already).
+std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit,
+                                                  const QString &programFolder, const QStringList &arguments = {});
+RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder,
+                                     const std::function<void()> &onTick = {});
+
+// Why a document failed, from what the renderer said: a password, damage, no Ghostscript, or the
+// memory limit that stopped it; with its own words.
+DocumentFailure RendererFailure(const RendererOutcome &outcome, qint64 memoryLimit);

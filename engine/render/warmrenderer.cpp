@@ -1,0 +1,176 @@
+#include "warmrenderer.h"
+
+#include "childprocess.h"
+#include "pathnames.h"
+#include "rendererscript.h"
+#include "runtimeerror.h"
+#include "stagedpages.h"
+#include "stagingarea.h"
+#include "tiffpagenumber.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+
+// Renders <pages> from <pdf>: the output is pointed at the document's folder, the PDF is read
+// as a PDF (never as PostScript, whatever its bytes), and the state is put back afterwards, so
+// that no document leaves anything behind for the next. Answers with the marker and "done" or
+// "failed" on a line of its own.
+const char Prelude[] = R"(
+/QvRender {
+  /QvPdf exch def /QvPages exch def
+  save mark
+  { << /OutputFile QvPages >> setpagedevice QvPdf (r) file runpdf } stopped
+  { QvMarker print ( failed\n) print flush }
+  { cleartomark restore QvMarker print ( done\n) print flush } ifelse
+} bind def
+)";
+
+// What the script adds for black and white: every pixel held against one threshold.
+const char Threshold[] =
+    "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice\n";
+
+// The PostScript literal for a path, as hexadecimal: no byte of it is read as syntax.
+QByteArray PostScriptHexString(const QString &path)
+{
+    return '<' + path.toUtf8().toHex() + '>';
+}
+
+} // namespace
+
+WarmRenderer::WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit)
+    : m_staging(staging)
+    , m_image(imageArguments)
+    , m_memoryLimit(memoryLimit)
+{
+}
+
+WarmRenderer::~WarmRenderer()
+{
+    endRenderer();
+}
+
+bool WarmRenderer::startRenderer(const QString &runFolder)
+{
+    // Ghostscript reads its permissions as a list of patterns, and a % in an output name as the
+    // place of the page number: a folder whose name holds what either would read as syntax (it
+    // comes from the environment's temporary folder) is left to the script, which names no path.
+    if (runFolder.contains(QRegularExpression(QStringLiteral("[:*?%\\\\]")))) {
+        m_usable = false;
+        return false;
+    }
+    try {
+        m_ownFolder = m_staging.newDocumentFolder();
+    } catch (const RuntimeError &) {
+        return false;
+    }
+    m_runFolder = runFolder;
+    const QString device = m_image.value(0);
+    quint64 nonce[2];
+    QRandomGenerator::system()->fillRange(nonce);
+    m_marker = "QV-" + QByteArray::number(nonce[0], 16) + QByteArray::number(nonce[1], 16);
+
+    QByteArray prelude = "/QvMarker (" + m_marker + ") def\n" + Prelude;
+    if (device == QLatin1String("tiffg3") || device == QLatin1String("tiffg4"))
+        prelude += Threshold;
+    // Commands come one line at a time from standard input, which stays open.
+    prelude += "(%stdin) (r) file cvx exec\n";
+    const QStringList arguments{
+        QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dNOPROMPT"),
+        QStringLiteral("-dUseCropBox"), QStringLiteral("-r") + m_image.value(1), QStringLiteral("-sDEVICE=") + device,
+        QStringLiteral("-sCompression=") + m_image.value(2), QStringLiteral("-dMaxStripSize=1000000"),
+        QStringLiteral("--permit-file-read=") + runFolder + QStringLiteral("/*"),
+        QStringLiteral("--permit-file-write=") + runFolder + QStringLiteral("/*"),
+        QStringLiteral("-sOutputFile=/dev/null"), QStringLiteral("-c"), QString::fromUtf8(prelude)};
+    m_gs = std::make_unique<ChildProcess>(QStringLiteral("gs"), arguments, m_ownFolder, 0);
+    m_gs->setEnvironment(RendererEnvironment(m_ownFolder));
+    m_gs->setMemoryLimit(m_memoryLimit);
+    m_gs->setConversation();
+    if (!m_gs->start()) {
+        endRenderer();
+        m_usable = false;
+        return false;
+    }
+    return true;
+}
+
+void WarmRenderer::endRenderer()
+{
+    m_gs.reset(); // ends it and all it started
+    if (!m_ownFolder.isEmpty())
+        RemoveFolderTree(std::exchange(m_ownFolder, QString()));
+    m_runFolder.clear();
+}
+
+bool WarmRenderer::begin(const QString &documentFolder)
+{
+    if (busy() || !m_usable)
+        return false;
+    // It may read and write only the run's folder, fixed when it starts: a run folder made anew
+    // (a cleaner removed the old one) takes a new renderer.
+    const QString runFolder = QFileInfo(documentFolder).path();
+    if (m_gs && (!m_gs->isRunning() || runFolder != m_runFolder))
+        endRenderer();
+    if (!m_gs && !startRenderer(runFolder))
+        return false;
+    m_gs->clearOutput();
+    m_gs->write(PostScriptHexString(StagedPageTemplate(documentFolder)) + ' '
+                + PostScriptHexString(StagedPdf(documentFolder)) + " QvRender\n");
+    m_document = documentFolder;
+    return true;
+}
+
+void WarmRenderer::abandon()
+{
+    if (busy())
+        endRenderer();
+    m_document.clear();
+}
+
+bool WarmRenderer::finish(const std::function<void()> &onTick)
+{
+    if (!busy())
+        return false;
+    const QString folder = std::exchange(m_document, QString());
+    const QByteArray done = m_marker + " done\n";
+    const QByteArray failed = m_marker + " failed\n";
+    m_gs->waitUntil([&] { return m_gs->output().endsWith(done) || m_gs->output().endsWith(failed); }, onTick);
+    // Nothing a document left in the temporary folder is there for the next one.
+    if (!m_ownFolder.isEmpty()) {
+        const QDir tmp(JoinPath(m_ownFolder, QStringLiteral("tmp")));
+        for (const QFileInfo &entry : tmp.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (entry.isDir() && !entry.isSymLink())
+                RemoveFolderTree(entry.filePath());
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
+    // Clean: it finished and said nothing else. Anything else goes to the script; and one that
+    // did not finish (it failed, or it died) is not trusted with another document.
+    const bool clean = m_gs->output() == done;
+    if (!m_gs->output().endsWith(done))
+        endRenderer();
+    const QStringList pages = StagedPages(folder);
+    if (!clean || pages.isEmpty()) {
+        for (const QString &page : pages)
+            QFile::remove(page);
+        return false;
+    }
+    // Ghostscript counts pages through the whole run; the document's are numbered from 1 again,
+    // in their names (each new number is below the old one, so nothing is in the way) and in the
+    // page number each file carries (from 0, as the script's carry it).
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString target = StagedPageName(folder, i + 1);
+        if (!SetTiffPageNumber(pages[i], quint16(i)) || (pages[i] != target && !QFile::rename(pages[i], target))) {
+            for (const QString &page : StagedPages(folder))
+                QFile::remove(page);
+            return false;
+        }
+    }
+    QFile::remove(StagedPdf(folder));
+    return true;
+}

@@ -1,0 +1,277 @@
+#include "conversionrun.h"
+
+#include "acrobatbackend.h"
+#include "childprocess.h"
+#include "conversionevents.h"
+#include "conversionview.h"
+#include "enginecontext.h"
+#include "fileprobe.h"
+#include "gsbackend.h"
+#include "jobentries.h"
+#include "multipage.h"
+#include "operation.h"
+#include "pathnames.h"
+#include "pdfpagecount.h"
+#include "progressbar.h"
+#include "renderahead.h"
+#include "runtimeerror.h"
+#include "stagingarea.h"
+#include "warmrenderers.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+ConversionRun::ConversionRun(EngineContext &context)
+    : m_context(context)
+{
+}
+
+ConversionRun::~ConversionRun() = default;
+
+void ConversionRun::run(const ConversionJob &job, ConversionEvents &events)
+{
+    if (m_isConverting)
+        return;
+    m_isConverting = true;
+    m_context.clearStop();
+    m_context.events = &events;
+    const auto done = qScopeGuard([this] {
+        m_ahead.reset();
+        m_context.warmRenderers = nullptr;
+        m_warm.reset();
+        m_context.dialogs.setQuiet(false);
+        m_context.events = ConversionEvents::silent();
+        m_isConverting = false;
+    });
+    convertAll(job);
+}
+
+void ConversionRun::stop()
+{
+    if (!m_isConverting || m_context.stopRequested())
+        return;
+    m_context.requestStop();
+    if (m_ahead)
+        m_ahead->stopAll();
+    ChildProcess::killAll(); // the renderer or joiner being waited for
+}
+
+void ConversionRun::convertAll(const ConversionJob &job)
+{
+    Operation op(m_context.dialogs, QStringLiteral("Plinthar2021/08/31.Form1.PushButton2_Click"));
+    ConversionView &view = m_context.view;
+    ConversionEvents &events = *m_context.events;
+    op.step(102, [] {});
+    op.step(104, [&] { view.handlePendingEvents(); });
+
+    if (job.documents.isEmpty()) {
+        op.step(214, [&] { m_context.dialogs.message(QStringLiteral("No files added.")); });
+        return;
+    }
+    bool folderMissing = false;
+    op.step(110, [&] {
+        folderMissing = job.destination != ConversionJob::Destination::BesideSource && !IsFolder(job.outputFolder);
+    });
+    if (folderMissing) {
+        op.step(212, [&] {
+            m_context.dialogs.message(QStringLiteral("Folder does not exist. Please select another folder."));
+        });
+        return;
+    }
+
+    op.step(112, [&] { view.setPointer(Pointer::Hourglass); });
+    view.setConverting(true);
+    m_noStaging = false;
+    op.step(118, [&] {
+        try {
+            m_context.staging().privateFolder();
+        } catch (const RuntimeError &) {
+            m_noStaging = true; // said here once; each document then fails without a report of its own
+            throw;
+        }
+        if (const QString notice = m_context.staging().takeNotice(); !notice.isEmpty())
+            m_context.dialogs.message(notice); // what was refused, once, with its path
+        PlaceConverter(m_context, false);
+    });
+
+    // The job as the front end built it: the entries there were and the choices as they were.
+    int count = 0;
+    op.step(124, [&] {
+        m_context.job = job;
+        m_context.job.renderers = std::max(1, job.renderers);
+        count = int(job.documents.size());
+    });
+    m_warm = std::make_unique<WarmRenderers>(m_context);
+    m_context.warmRenderers = m_warm.get();
+    m_ahead = std::make_unique<RenderAhead>(m_context);
+    m_converted = m_failed = 0;
+    m_outputNames.clear();
+    events.runStarted(count);
+    m_context.dialogs.setQuiet(m_context.job.dontStopForFailures);
+    int stoppedAt = 0;
+    for (int i = 1; i <= count && !stoppedAt; ++i) {
+        if (!convertDocument(op, i))
+            stoppedAt = i;
+        else if (m_context.stopRequested() && i < count)
+            stoppedAt = i + 1; // let through as this document was told: the next one never starts
+    }
+    m_ahead.reset();
+    m_context.warmRenderers = nullptr;
+    m_warm.reset();
+    m_context.dialogs.setQuiet(false);
+    if (stoppedAt) {
+        for (int i = stoppedAt; i <= count; ++i)
+            events.documentStopped(i);
+    }
+
+    view.setConverting(false);
+    op.step(200, [&] { view.setPointer(Pointer::Default); });
+    op.step(202, [&] { view.progressBar().setValue(0); });
+    op.step(204, [&] { view.progressBar().setText(QStringLiteral("Progress Bar")); });
+    events.runFinished({count, m_converted, m_failed, stoppedAt});
+    op.step(210, [&] {
+        if (stoppedAt)
+            m_context.dialogs.message(QStringLiteral("Stopped. %1 of %2 documents were converted; the rest were not.")
+                                          .arg(m_converted)
+                                          .arg(count));
+        else if (m_context.job.dontStopForFailures && m_failed > 0)
+            m_context.dialogs.message(QStringLiteral("Done. %1 converted, %2 failed: see the list").arg(m_converted).arg(m_failed));
+        else
+            m_context.dialogs.message(QStringLiteral("Done."));
+    });
+}
+
+bool ConversionRun::convertDocument(Operation &op, int i)
+{
+    ConversionView &view = m_context.view;
+    const ConversionJob &job = m_context.job;
+    ProgressBar &bar = view.progressBar();
+    op.step(126, [&] { view.handlePendingEvents(); });
+    if (m_context.stopRequested())
+        return false; // a Stop let through just now: nothing of this document is started
+    op.step(128, [&] { view.setPointer(Pointer::Hourglass); });
+    // Entries added meanwhile lower the share: the list is counted afresh. A list emptied
+    // meanwhile leaves nothing to share: the bar shows the run as done.
+    op.step(130, [&] {
+        const int entries = view.jobList().count();
+        bar.setValue(entries > 0 ? static_cast<int>(std::min(double(i) / entries, 1.0) * 100.0) : 100);
+    });
+
+    QString path;
+    op.step(132, [&] { path = job.documents.value(i - 1); });
+    op.step(134, [&] { bar.setText(QStringLiteral("Processing: ") + GetFileName(path)); });
+    if (!m_ahead->isPending(i))
+        m_context.events->documentStarted(i);
+    op.step(136, [&] { view.handlePendingEvents(); });
+    if (m_context.stopRequested())
+        return false;
+
+    QString base;
+    op.step(138, [&] { base = RemoveExtension(GetFileName(path)); });
+    QString outputName;
+    if (job.destination == ConversionJob::Destination::Folder) {
+        op.step(142, [&] { outputName = JoinPath(job.outputFolder, base + QStringLiteral(".tif")); });
+        op.step(144, [] {});
+    } else if (job.destination == ConversionJob::Destination::BesideSource) {
+        op.step(148, [&] { outputName = JoinPath(GetParentFolder(path), base + QStringLiteral(".tif")); });
+        op.step(150, [] {});
+    }
+    op.step(152, [&] { outputName = CollapseBackslashes(outputName); });
+
+    m_context.dialogs.takeNoted(); // nothing noted for an earlier document counts for this one
+    DocumentResult result = renderDocument(op, i, path, outputName);
+    const bool stopped = !result.converted && m_context.stopRequested();
+    finishDocument(i, outputName, std::move(result));
+    return !stopped;
+}
+
+DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString &path, const QString &outputName)
+{
+    const ConversionJob &job = m_context.job;
+    // The documents after this one render on the other cores meanwhile.
+    m_ahead->fill(i);
+    const std::unique_ptr<PendingRender> ahead = m_ahead->take(i);
+    if (outputName.isEmpty() || job.method == ConversionJob::Method::None) {
+        // No destination or no method chosen: nothing is rendered.
+        op.step(164, [&] { m_context.dialogs.message(QStringLiteral("Could not create TIFF on ") + path); });
+        return DocumentResult::failed(DocumentFailure::of(DocumentFailure::Reason::NoPage));
+    }
+
+    DocumentResult rendered;
+    // A Ghostscript document is staged in a folder of its own, which the joiner reads its pages
+    // from and which goes when the document is done.
+    QString folder;
+    const auto removeFolder = qScopeGuard([&folder] { RemoveFolderTree(folder); });
+    if (job.method == ConversionJob::Method::Acrobat) {
+        op.step(156, [&] { rendered = PDF_To_TIFF_Acrobat(m_context, path, outputName); });
+    } else {
+        // "Converting 12 of 120" while a long document renders; the total is read from the file
+        // only once it is clear the document takes a while.
+        int total = -1;
+        GhostscriptRequest request{path, outputName};
+        request.keepPagesStaged = job.multipage;
+        request.ahead = ahead.get();
+        request.spareRenderers = std::max(0, job.renderers - 1 - m_ahead->pendingCount());
+        request.pagesBegun = [&, i](int pages) {
+            if (total < 0)
+                total = PdfPageCount(path);
+            if (pages > 0)
+                m_context.events->pageProgress(i, pages, std::max(total, 0));
+        };
+        op.step(160, [&] {
+            if (m_noStaging) {
+                rendered = DocumentResult::failed(DocumentFailure::of(DocumentFailure::Reason::NoPrivateFolder));
+                return;
+            }
+            request.folder = folder = ahead ? ahead->folder : m_context.staging().newDocumentFolder();
+            rendered = PDF_To_TIFF_GS(m_context, request);
+        });
+    }
+    if (m_context.stopRequested())
+        return rendered; // the caller drops it
+
+    if (!rendered.converted) {
+        op.step(164, [&] {
+            QString text = QStringLiteral("Could not create TIFF on ") + path;
+            // A limit that stopped the renderer, or a missing Ghostscript, is named: the user can
+            // tell it from a bad file.
+            if (rendered.failure.namedInMessage())
+                text += QStringLiteral(" (") + rendered.failure.words + u')';
+            m_context.dialogs.message(text);
+        });
+        return rendered;
+    }
+    if (!job.multipage)
+        return rendered;
+    const int pageStep = job.method == ConversionJob::Method::Acrobat ? 192 : 196;
+    return AssembleMultipage(m_context, op, path, outputName, rendered, job.method == ConversionJob::Method::Ghostscript,
+                             pageStep);
+}
+
+void ConversionRun::finishDocument(int i, const QString &outputName, DocumentResult result)
+{
+    ConversionEvents &events = *m_context.events;
+    const QStringList noted = m_context.dialogs.takeNoted();
+    if (result.converted) {
+        ++m_converted;
+        const bool replaced = m_outputNames.contains(outputName);
+        m_outputNames.insert(outputName);
+        events.documentConverted(i, result.pageCount, replaced);
+        return;
+    }
+    if (m_context.stopRequested()) {
+        // Dropped whole: whatever it wrote goes (staged pages would go with their folder anyway).
+        for (const QString &page : std::as_const(result.pages))
+            QFile::remove(page); // the name itself, never a pattern
+        return; // told as stopped with the documents after it
+    }
+    ++m_failed;
+    DocumentFailure failure = result.failure;
+    // A failure the renderer could not name: what the first report said, when there was one.
+    using Reason = DocumentFailure::Reason;
+    if ((failure.reason == Reason::NoPage || failure.reason == Reason::AcrobatFailed) && !noted.isEmpty())
+        failure = DocumentFailure::of(Reason::Reported, noted.first());
+    events.documentFailed(i, failure);
+}

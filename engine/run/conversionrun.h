@@ -1,0 +1,52 @@
+#pragma once
+
+#include "conversionjob.h"
+#include "documentresult.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class ConversionEvents;
+class EngineContext;
+class Operation;
+class RenderAhead;
+class WarmRenderers;
+
+// The "Start Converting" operation: takes the job the front end built, renders each document
+// through the chosen method (several at once when there are cores for them, in separate staging
+// folders), joins pages when asked, reports every document in list order through the events and
+// the specified messages, and ends with "Done.". It can be stopped.
+class ConversionRun
+{
+public:
+    explicit ConversionRun(EngineContext &context);
+    ~ConversionRun();
+
+    // Runs the job to its end (or its Stop), telling `events` what becomes of each document.
+    // Does nothing while a run is under way.
+    void run(const ConversionJob &job, ConversionEvents &events);
+    bool IsConverting() const { return m_isConverting; }
+
+    // Ends every renderer at once; the document in hand is dropped whole and leaves nothing it
+    // wrote; documents already reported converted are kept.
+    void stop();
+
+private:
+    void convertAll(const ConversionJob &job);
+    // False when the run was stopped before the document was done.
+    bool convertDocument(Operation &op, int i);
+    DocumentResult renderDocument(Operation &op, int i, const QString &path, const QString &outputName);
+    // Tells what became of the document: converted, failed or stopped, decided here alone.
+    void finishDocument(int i, const QString &outputName, DocumentResult result);
+
+    EngineContext &m_context;
+    bool m_isConverting = false;
+    bool m_noStaging = false; // no private folder could be had for this run
+    std::unique_ptr<WarmRenderers> m_warm; // outlives m_ahead, whose renders it may hold
+    std::unique_ptr<RenderAhead> m_ahead;
+    int m_converted = 0;
+    int m_failed = 0;
+    QSet<QString> m_outputNames; // of this run, to tell when a document replaced another's pages
+};
