@@ -72,18 +72,28 @@ private slots:
         QVERIFY(WriteBytes(m_in + QStringLiteral("/text.pdf"), "only text\n"));
     }
 
+    // Stop while the second document renders (by the button or Esc), or pressed as soon as the
+    // first is done, so that it lands between the two; with one renderer and with two.
     void stopEndsTheRunAndKeepsWhatWasFinished_data()
     {
         QTest::addColumn<bool>("escape");
-        QTest::newRow("the button") << false;
-        QTest::newRow("Esc") << true;
+        QTest::addColumn<bool>("between");
+        QTest::addColumn<int>("renderers");
+        for (int renderers : {1, 2}) {
+            QTest::addRow("the button, %d renderer(s)", renderers) << false << false << renderers;
+            QTest::addRow("Esc, %d renderer(s)", renderers) << true << false << renderers;
+            QTest::addRow("between two documents, %d renderer(s)", renderers) << false << true << renderers;
+        }
     }
 
     void stopEndsTheRunAndKeepsWhatWasFinished()
     {
         QFETCH(bool, escape);
+        QFETCH(bool, between);
+        QFETCH(int, renderers);
         QFile::remove(pidFile());
         WindowFixture f;
+        f.store({{QStringLiteral("Renderers"), QString::number(renderers)}});
         Form1 &w = window(f, QStringLiteral("out"));
         f.shown();
         w.activateWindow();
@@ -96,9 +106,21 @@ private slots:
         bool statusShown = false;
         QElapsedTimer clock;
         clock.start();
+        // The first document told done: the click is queued, and the window handles it at the
+        // run's next pass, before the second document's turn goes on.
+        QMetaObject::Connection done;
+        if (between) {
+            done = connect(w.jobListModel(), &QAbstractItemModel::dataChanged, &w, [&] {
+                if (captionDuringRun.isEmpty() && w.jobListModel()->status(1).startsWith(QStringLiteral("Done"))) {
+                    captionDuringRun = w.pushButton(2)->text();
+                    statusShown = !w.ListView1()->header()->isSectionHidden(1);
+                    QTimer::singleShot(0, w.pushButton(2), &QPushButton::click);
+                }
+            });
+        }
         runWatching(w, [&] {
             // the first document done, the second in its renderer
-            if (!captionDuringRun.isEmpty() || !QFile::exists(pidFile())
+            if (between || !captionDuringRun.isEmpty() || !QFile::exists(pidFile())
                 || !w.jobListModel()->status(1).startsWith(QStringLiteral("Done")))
                 return;
             captionDuringRun = w.pushButton(2)->text();
@@ -110,9 +132,11 @@ private slots:
                 w.pushButton(2)->click();
         });
 
+        disconnect(done);
         QVERIFY2(clock.elapsed() < 20000, "the run waited for the renderer instead of ending it");
         QCOMPARE(captionDuringRun, QStringLiteral("Stop Converting"));
-        QCOMPARE(statusDuringRun, QStringLiteral("Converting"));
+        if (!between)
+            QCOMPARE(statusDuringRun, QStringLiteral("Converting"));
         QVERIFY(statusShown);
         QCOMPARE(f.dialogs->shown,
                  QStringList{QStringLiteral("Stopped. 1 of 3 documents were converted; the rest were not.")});
@@ -121,9 +145,11 @@ private slots:
         QCOMPARE(w.jobListModel()->status(2), QStringLiteral("Stopped"));
         QCOMPARE(w.jobListModel()->status(3), QStringLiteral("Stopped"));
         QCOMPARE(w.pushButton(2)->text(), QStringLiteral("Start Converting"));
+        // The slow renderer ran (with two renderers it may have started ahead) and is gone.
         const QByteArray renderer = ReadBytes(pidFile()).trimmed();
-        QVERIFY(!renderer.isEmpty());
-        QTRY_VERIFY(ProcessGone(renderer));
+        QVERIFY(between || !renderer.isEmpty());
+        if (!renderer.isEmpty())
+            QTRY_VERIFY(ProcessGone(renderer));
     }
 
     void escapeOutsideARunDoesNothing()

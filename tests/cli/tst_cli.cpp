@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -403,17 +404,23 @@ private slots:
         QVERIFY(*std::max_element(sizes.begin(), sizes.end()) - *std::min_element(sizes.begin(), sizes.end()) <= 1);
     }
 
+    // Ctrl-C once the first document is reported: it keeps every page, whatever the engine was
+    // doing for the next one; with one renderer and with two.
     void interruptStopsAtOnceAndLeavesNoPartialPage_data()
     {
         QTest::addColumn<bool>("multipage");
-        QTest::newRow("one file per page") << false;
-        QTest::newRow("multipage") << true;
+        QTest::addColumn<int>("renderers");
+        for (int renderers : {1, 2}) {
+            QTest::addRow("one file per page, -j %d", renderers) << false << renderers;
+            QTest::addRow("multipage, -j %d", renderers) << true << renderers;
+        }
     }
     void interruptStopsAtOnceAndLeavesNoPartialPage()
     {
         QFETCH(bool, multipage);
+        QFETCH(int, renderers);
         QVERIFY(freshCase());
-        QStringList arguments{"-j", "2", "-o", out(), in() + "/a.pdf", in() + "/slow.pdf", in() + "/b.pdf"};
+        QStringList arguments{"-j", QString::number(renderers), "-o", out(), in() + "/a.pdf", in() + "/slow.pdf", in() + "/b.pdf"};
         if (multipage)
             arguments.prepend("-m");
         QProcess process;
@@ -425,8 +432,10 @@ private slots:
             output += process.readAllStandardOutput();
             if (!output.contains("converted  3 pages"))
                 return false;
+            // a page of the long one staged (a renderer kept warm numbers on from the first)
+            static const QRegularExpression page(QStringLiteral("current\\d+\\.tif$"));
             for (const QString &file : filesUnder(temp())) {
-                if (file.contains(QStringLiteral("current00002.tif")))
+                if (page.match(file).hasMatch())
                     return true;
             }
             return false;
