@@ -24,6 +24,12 @@ void StatusColumn::documentConverted(int document, int pages, bool replacedEarli
     m_jobs.setStatus(document, StatusText::converted(pages, replacedEarlier));
 }
 
+void StatusColumn::documentReplaced(int document, int by)
+{
+    Q_UNUSED(by);
+    m_jobs.setStatus(document, StatusText::replaced());
+}
+
 void StatusColumn::documentFailed(int document, const DocumentFailure &failure)
 {
     m_jobs.setStatus(document, StatusText::failed(failure));

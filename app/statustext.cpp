@@ -28,6 +28,11 @@ QString converted(int pages, bool replacedEarlier)
     return text;
 }
 
+QString replaced()
+{
+    return QStringLiteral("Replaced by a later document of the same name");
+}
+
 QString failed(const DocumentFailure &failure)
 {
     return QStringLiteral("Failed: ") + failure.words;

@@ -13,6 +13,7 @@ QString converting();
 // Pages begun of `total` (0: the file does not say how many it has).
 QString converting(int pages, int total);
 QString converted(int pages, bool replacedEarlier);
+QString replaced();
 QString failed(const DocumentFailure &failure);
 QString stopped();
 

@@ -81,6 +81,7 @@ int RunBatch(const Options &options)
     job.documents = documents;
     job.method = ConversionJob::Method::Ghostscript;
     job.multipage = options.multipage;
+    job.keepPartialDocuments = options.keepPartial;
     job.destination = options.besideSource ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::Folder;
     if (!options.besideSource)
         job.outputFolder = QDir::toNativeSeparators(QDir(options.outputFolder).absolutePath());

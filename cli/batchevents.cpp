@@ -19,6 +19,11 @@ void BatchEvents::documentConverted(int document, int pages, bool replacedEarlie
     m_progress.documentFinished();
 }
 
+void BatchEvents::documentReplaced(int document, int by)
+{
+    m_report.replaced(m_documents.at(document - 1), m_documents.at(by - 1));
+}
+
 void BatchEvents::documentFailed(int document, const DocumentFailure &failure)
 {
     m_report.failed(m_documents.at(document - 1), failure.words);

@@ -34,6 +34,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("DIR"));
     const QCommandLineOption beside(QStringList{QStringLiteral("b"), QStringLiteral("beside-source")});
     const QCommandLineOption multipage(QStringList{QStringLiteral("m"), QStringLiteral("multipage")});
+    const QCommandLineOption keepPartial(QStringLiteral("keep-partial"));
     const QCommandLineOption extension({QStringLiteral("e"), QStringLiteral("extension")}, {}, QStringLiteral("EXT"));
     const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
     const QCommandLineOption renderers({QStringLiteral("j"), QStringLiteral("renderers")}, {}, QStringLiteral("N"));
@@ -44,7 +45,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, extension, nul, renderers, shard, profile, resolution, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, extension, nul, renderers, shard, profile, resolution, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -67,6 +68,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
 
     o.inputs = parser.positionalArguments();
     o.multipage = parser.isSet(multipage);
+    o.keepPartial = parser.isSet(keepPartial);
     o.nulSeparated = parser.isSet(nul);
     o.json = parser.isSet(json);
     o.quiet = parser.isSet(quiet);

@@ -17,6 +17,7 @@ struct Options
     QString extension = QStringLiteral("pdf");
     bool nulSeparated = false;
     bool multipage = false;
+    bool keepPartial = false; // a document with pages the renderer could not draw keeps the rest
     QString outputFolder; // empty: beside each source
     bool besideSource = false;
     int renderers = 0; // 0: the default

@@ -37,6 +37,11 @@ QString ResultReport::FailedLine(const QString &path, const QString &reason)
     return QStringLiteral("failed  %1  %2").arg(visible(reason), visible(path));
 }
 
+QString ResultReport::ReplacedLine(const QString &path, const QString &by)
+{
+    return QStringLiteral("replaced  by %1  %2").arg(visible(by), visible(path));
+}
+
 void ResultReport::write(const QString &line)
 {
     if (m_beforeWriting)
@@ -68,4 +73,15 @@ void ResultReport::failed(const QString &path, const QString &reason)
                          {QStringLiteral("reason"), reason},
                          {QStringLiteral("path"), path}})
                  : FailedLine(path, reason));
+}
+
+void ResultReport::replaced(const QString &path, const QString &by)
+{
+    --m_converted;
+    if (m_quiet)
+        return;
+    write(m_json ? json({{QStringLiteral("status"), QStringLiteral("replaced")},
+                         {QStringLiteral("by"), by},
+                         {QStringLiteral("path"), path}})
+                 : ReplacedLine(path, by));
 }

@@ -16,6 +16,8 @@ public:
 
     void converted(const QString &path, int pages);
     void failed(const QString &path, const QString &reason);
+    // A document reported converted whose result a later one of the same name took over.
+    void replaced(const QString &path, const QString &by);
 
     int convertedCount() const { return m_converted; }
     int failedCount() const { return m_failed; }
@@ -29,6 +31,7 @@ public:
     // break the one-line-per-document rule.
     static QString ConvertedLine(const QString &path, int pages);
     static QString FailedLine(const QString &path, const QString &reason);
+    static QString ReplacedLine(const QString &path, const QString &by);
 
 private:
     void write(const QString &line);

@@ -28,6 +28,8 @@ const OptionDoc Options[] = {
     {"-o, --output DIR", "Write the TIFF files into the folder DIR, which must exist."},
     {"-b, --beside-source", "Write the TIFF files into the folder of each PDF."},
     {"-m, --multipage", "One multipage TIFF per document instead of one TIFF per page."},
+    {"--keep-partial", "Keep the pages of a document some of whose pages could not be rendered, instead of "
+                       "failing it whole."},
     {"-e, --extension EXT", "The extension searched for in folders (default pdf; * for every file)."},
     {"-0, --null", "The list on standard input is separated by NUL characters instead of lines."},
     // These two list what the engine knows (see optionText).

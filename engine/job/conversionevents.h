@@ -8,6 +8,7 @@ struct RunSummary
     int documents = 0;
     int converted = 0;
     int failed = 0;
+    int replaced = 0; // converted, then replaced whole by a later document of the same name
     int stoppedAt = 0; // the first document stopped (from 1); 0 when the run was not stopped
 
     bool operator==(const RunSummary &) const = default;
@@ -45,6 +46,13 @@ public:
         Q_UNUSED(document);
         Q_UNUSED(pages);
         Q_UNUSED(replacedEarlier);
+    }
+    // A document told converted earlier in the run lost its result to `by`, a later one of the
+    // same output name: the later one wins whole, nothing of the two is mixed.
+    virtual void documentReplaced(int document, int by)
+    {
+        Q_UNUSED(document);
+        Q_UNUSED(by);
     }
     // No TIFF came of it; nothing it wrote in this run is left.
     virtual void documentFailed(int document, const DocumentFailure &failure)

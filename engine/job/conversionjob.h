@@ -24,6 +24,9 @@ struct ConversionJob
     int renderers = 1;
     // Failures go to the events and one summary at the end instead of a box each.
     bool dontStopForFailures = false;
+    // A document some of whose pages could not be rendered keeps the pages that were, instead of
+    // failing whole.
+    bool keepPartialDocuments = false;
 };
 
 // The renderers to use by default: one per core.

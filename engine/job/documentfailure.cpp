@@ -34,6 +34,9 @@ DocumentFailure DocumentFailure::of(Reason reason, QString said)
     case Reason::PagesNotPlaced:
         words = QStringLiteral("pages could not be written");
         break;
+    case Reason::PagesMissing:
+        words = QStringLiteral("pages could not be rendered");
+        break;
     case Reason::JoinFailed:
         words = QStringLiteral("the multipage file could not be made");
         break;

@@ -17,6 +17,7 @@ struct DocumentFailure
         NoPrivateFolder,    // nowhere safe to render
         NoPage,             // the renderer gave nothing and said nothing
         PagesNotPlaced,     // pages rendered, but not all reached their names
+        PagesMissing,       // the renderer could not find or draw some of its pages
         JoinFailed,         // the multipage file could not be made
         AcrobatFailed,
         Reported,           // an error report said why
@@ -29,7 +30,11 @@ struct DocumentFailure
     // The failure with the usual words for its reason.
     static DocumentFailure of(Reason reason, QString said = {});
     // Whether the per-document box names the reason: a user can tell it from a bad file.
-    bool namedInMessage() const { return reason == Reason::MemoryLimit || reason == Reason::RendererMissing; }
+    bool namedInMessage() const
+    {
+        return reason == Reason::MemoryLimit || reason == Reason::RendererMissing || reason == Reason::PagesNotPlaced
+            || reason == Reason::PagesMissing;
+    }
 
     bool operator==(const DocumentFailure &) const = default;
 };

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -68,6 +69,20 @@ bool mountedNoExec(const QString &folder)
     struct statvfs fs {};
     return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_NOEXEC);
 #endif
+}
+
+// The last line a program wrote to its log, without its own name in front: "tiffjoin: x" -> "x".
+QString lastLine(const QString &log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    file.seek(std::max<qint64>(0, file.size() - 4096));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QString line = lines.isEmpty() ? QString() : lines.last().trimmed();
+    if (line.startsWith(QStringLiteral("tiffjoin: ")))
+        line = line.mid(10);
+    return line.left(300);
 }
 
 } // namespace
@@ -144,21 +159,31 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
     if (joined.isEmpty())
         return {true, {}, 1, {}};
     int exitCode = -1;
-    QString said;
+    QString said; // the joiner's own words when it fails: a full disk, a name too long
     op.step(188, [&] {
         // A read-only result is the user's "keep this".
         RefuseReadOnlyTarget(outputName);
         const QString converter = PlaceConverter(context);
         ProgressBar &bar = view.progressBar();
+        const QString logFolder = context.staging().newDocumentFolder();
+        const auto removeLog = qScopeGuard([&] { RemoveFolderTree(logFolder); });
+        const QString log = JoinPath(logFolder, QStringLiteral("joiner.log"));
         exitCode = RunAndWait(converter, arguments, 0, &bar, bar.text(), static_cast<int>(std::nearbyint(bar.value())),
-                              view.jobList().count(), pageList);
+                              view.jobList().count(), pageList, log);
+        said = lastLine(log);
     });
     // A join that failed must not cost the user the pages.
     if (exitCode != 0 || !IsExistingFile(outputName)) {
         if (context.stopRequested()) // ended by the user, not failed: the caller drops the pages
             return {false, pagesStaged ? QStringList() : joined, 0, {}};
-        op.step(189, [&] { context.dialogs.message(QStringLiteral("Could not create TIFF on ") + pdfPath); });
-        return DocumentResult::failed(DocumentFailure::of(DocumentFailure::Reason::JoinFailed));
+        DocumentFailure failure = DocumentFailure::of(DocumentFailure::Reason::JoinFailed, said);
+        if (!said.isEmpty())
+            failure.words += QStringLiteral(": ") + said;
+        op.step(189, [&] {
+            context.dialogs.message(QStringLiteral("Could not create TIFF on ") + pdfPath
+                                    + (said.isEmpty() ? QString() : QStringLiteral(" (") + said + u')'));
+        });
+        return DocumentResult::failed(failure);
     }
     if (!pagesStaged) {
         for (const QString &page : std::as_const(joined)) {

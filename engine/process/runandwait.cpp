@@ -14,11 +14,13 @@ int StartFailureCode(int number)
 
 int RunAndWait(const QString &program, const QStringList &arguments, std::optional<int> windowStyle,
                ProgressBar *bar, const QString &progressText, std::optional<int> startValue,
-               std::optional<int> count, const QByteArray &standardInput)
+               std::optional<int> count, const QByteArray &standardInput, const QString &errorLog)
 {
     ChildProcess process(program, arguments, {}, NormalizeWindowStyle(windowStyle));
     if (!standardInput.isEmpty())
         process.setInput(standardInput);
+    if (!errorLog.isEmpty())
+        process.setErrorLog(errorLog);
     if (!process.start())
         return StartFailureCode(RuntimeError::FileNotFound);
 

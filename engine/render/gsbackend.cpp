@@ -91,6 +91,20 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
     return script();
 }
 
+// Pages Ghostscript said it could not find: it goes on past them and ends well, so only its
+// words tell. Nothing when it said nothing of the kind.
+std::optional<DocumentFailure> MissingPages(const RendererOutcome &outcome, const QString &pdf, int rendered)
+{
+    const int notFound = int(outcome.messages.count(QLatin1String("page not found"), Qt::CaseInsensitive));
+    if (notFound == 0)
+        return std::nullopt;
+    // What it said may be cut short; the page tree's own count tells the rest, where it says.
+    const int total = std::max(PdfPageCount(pdf), rendered + notFound);
+    DocumentFailure failure = DocumentFailure::of(Reason::PagesMissing, outcome.messages);
+    failure.words = QStringLiteral("%1 of %2 pages could not be rendered").arg(total - rendered).arg(total);
+    return failure;
+}
+
 // Removes what this attempt wrote under final names; a user's other files are never touched.
 void RemovePages(const QStringList &pages)
 {
@@ -190,6 +204,14 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
         // damaged one.
         if (pages.isEmpty() && !failure)
             failure = outcome.started ? RendererFailure(outcome, context.memoryLimit) : DocumentFailure::of(Reason::Damaged);
+        // Some pages, but not all: not the document the user has, unless asked to keep what came.
+        if (!pages.isEmpty() && !failure && !request.keepPartial) {
+            if ((failure = MissingPages(outcome, request.pdf, int(pages.size())))) {
+                for (const QString &page : std::as_const(pages))
+                    ForceDeleteFile(page);
+                pages.clear();
+            }
+        }
     });
     op.step(138, [&] { view.setApplicationBusy(true); });
     DocumentResult result;
@@ -216,7 +238,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
                 MoveFileReplacing(pages[i - 1], target);
                 result.pages.append(target);
             } catch (const RuntimeError &error) {
-                notPlaced = DocumentFailure::of(Reason::PagesNotPlaced, error.description());
+                notPlaced = DocumentFailure{Reason::PagesNotPlaced, error.description(), error.description()};
                 throw;
             }
         });

@@ -29,6 +29,8 @@ struct GhostscriptRequest
     PendingRender *ahead = nullptr;
     // Renderers idle meanwhile: a long document's pages are shared out among them.
     int spareRenderers = 0;
+    // Pages the renderer could not find or draw leave the rest converted, instead of failing it.
+    bool keepPartial = false;
     // Told now and then, while it renders, how many pages it has begun.
     std::function<void(int pages)> pagesBegun;
 };

@@ -12,7 +12,9 @@ bool HasPdfSignature(const QByteArray &head)
     const qsizetype header = window.indexOf("%PDF-");
     if (header < 0 || header >= HeaderWindow)
         return false;
-    return !window.left(header).contains("%!");
+    // A transport's junk may come first (a MacBinary header, a gateway's line), but never a '%':
+    // that is PostScript's comment, and a file that opens with comments is a program.
+    return !window.left(header).contains('%');
 }
 
 bool FileHasPdfSignature(const QString &path)

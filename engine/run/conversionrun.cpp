@@ -106,8 +106,8 @@ void ConversionRun::convertAll(const ConversionJob &job)
     m_warm = std::make_unique<WarmRenderers>(m_context);
     m_context.warmRenderers = m_warm.get();
     m_ahead = std::make_unique<RenderAhead>(m_context);
-    m_converted = m_failed = 0;
-    m_outputNames.clear();
+    m_converted = m_failed = m_replaced = 0;
+    m_written.clear();
     events.runStarted(count);
     m_context.dialogs.setQuiet(m_context.job.dontStopForFailures);
     int stoppedAt = 0;
@@ -130,7 +130,7 @@ void ConversionRun::convertAll(const ConversionJob &job)
     op.step(200, [&] { view.setPointer(Pointer::Default); });
     op.step(202, [&] { view.progressBar().setValue(0); });
     op.step(204, [&] { view.progressBar().setText(QStringLiteral("Progress Bar")); });
-    events.runFinished({count, m_converted, m_failed, stoppedAt});
+    events.runFinished({count, m_converted, m_failed, m_replaced, stoppedAt});
     op.step(210, [&] {
         if (stoppedAt)
             m_context.dialogs.message(QStringLiteral("Stopped. %1 of %2 documents were converted; the rest were not.")
@@ -212,6 +212,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
         int total = -1;
         GhostscriptRequest request{path, outputName};
         request.keepPagesStaged = job.multipage;
+        request.keepPartial = job.keepPartialDocuments;
         request.ahead = ahead.get();
         request.spareRenderers = std::max(0, job.renderers - 1 - m_ahead->pendingCount());
         request.pagesBegun = [&, i](int pages) {
@@ -256,9 +257,20 @@ void ConversionRun::finishDocument(int i, const QString &outputName, DocumentRes
     const QStringList noted = m_context.dialogs.takeNoted();
     if (result.converted) {
         ++m_converted;
-        const bool replaced = m_outputNames.contains(outputName);
-        m_outputNames.insert(outputName);
+        const auto earlier = m_written.constFind(outputName);
+        const bool replaced = earlier != m_written.cend();
         events.documentConverted(i, result.pageCount, replaced);
+        if (replaced) {
+            // The later one wins whole: what the earlier one wrote and this one did not replace goes.
+            for (const QString &file : earlier->files) {
+                if (!result.pages.contains(file))
+                    QFile::remove(file); // written by this run, by name
+            }
+            --m_converted;
+            ++m_replaced;
+            events.documentReplaced(earlier->document, i);
+        }
+        m_written.insert(outputName, {i, result.pages});
         return;
     }
     if (m_context.stopRequested()) {

@@ -3,8 +3,9 @@
 #include "conversionjob.h"
 #include "documentresult.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -48,5 +49,12 @@ private:
     std::unique_ptr<RenderAhead> m_ahead;
     int m_converted = 0;
     int m_failed = 0;
-    QSet<QString> m_outputNames; // of this run, to tell when a document replaced another's pages
+    int m_replaced = 0;
+    // What each output name of this run holds: the document that wrote it last, and its files.
+    struct Written
+    {
+        int document = 0;
+        QStringList files;
+    };
+    QHash<QString, Written> m_written;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <filesystem>
 
 #ifdef Q_OS_WIN
@@ -23,10 +24,36 @@ static RuntimeError errorFor(const std::error_code &ec, const QString &path)
     if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted
         || ec == std::errc::read_only_file_system)
         return RuntimeError::about(RuntimeError::PermissionDenied, path);
+    // What the user can act on, said as the system says it: a full disk, a name too long.
     if (ec == std::errc::filename_too_long)
         return RuntimeError(RuntimeError::PathFileAccessError,
                             QStringLiteral("File name too long for the file system: ") + path);
+    if (ec == std::errc::no_space_on_device)
+        return RuntimeError(RuntimeError::PathFileAccessError, QStringLiteral("No space left on device: ") + path);
+#ifdef EDQUOT
+    if (ec.value() == EDQUOT && ec.category() == std::generic_category())
+        return RuntimeError(RuntimeError::PathFileAccessError, QStringLiteral("Disk quota exceeded: ") + path);
+#endif
     return RuntimeError::about(RuntimeError::PathFileAccessError, path);
+}
+
+// The error of the file call that just failed, from errno, where it says more than `fallback`.
+static RuntimeError lastErrorFor(const QString &path, RuntimeError fallback)
+{
+    const int error = errno;
+    switch (error) {
+    case ENOSPC:
+    case ENAMETOOLONG:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return errorFor(std::error_code(error, std::generic_category()), path);
+    default:
+        return fallback;
+    }
 }
 
 // Renames over whatever holds the target's name. The C runtime's rename on Windows refuses an
@@ -103,11 +130,14 @@ void replaceAsName(const QString &target, QFileDevice::Permissions permissions, 
     {
         QTemporaryFile out(JoinPath(folder.isEmpty() ? QStringLiteral(".") : folder,
                                     QStringLiteral(".%1.XXXXXX").arg(GetFileName(target).left(64))));
+        errno = 0;
         if (!out.open())
-            throw RuntimeError::about(IsFolder(folder) ? RuntimeError::PermissionDenied : RuntimeError::PathNotFound,
-                                      target);
+            throw lastErrorFor(target, RuntimeError::about(IsFolder(folder) ? RuntimeError::PermissionDenied
+                                                                             : RuntimeError::PathNotFound,
+                                                           target));
+        errno = 0;
         if (!fill(out) || !out.flush())
-            throw RuntimeError::about(RuntimeError::PathFileAccessError, target);
+            throw lastErrorFor(target, RuntimeError::about(RuntimeError::PathFileAccessError, target));
         out.setPermissions(permissions);
         written = out.fileName();
         // Let go of entirely before the rename: Windows renames no file that is still open.

@@ -3,6 +3,7 @@
 #include "pathnames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,6 +22,18 @@ qint64 StagedPageNumber(const QString &fileName)
 namespace {
 
 const QString PagePattern = QStringLiteral("current*.tif");
+
+// Whether the file opens as a TIFF does (classic or BigTIFF, either byte order). What a document
+// could have written under a page's name is not taken for a page unless it is an image.
+bool HasTiffHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArrayView("II*\0", 4) || head == QByteArrayView("MM\0*", 4) || head == QByteArrayView("II+\0", 4)
+        || head == QByteArrayView("MM\0+", 4);
+}
 
 } // namespace
 
@@ -51,7 +64,7 @@ QStringList StagedPages(const QString &folder)
     const QFileInfoList entries = QDir(folder).entryInfoList({PagePattern},
                                                              QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink() || !entry.isFile())
+        if (entry.isSymLink() || !entry.isFile() || !HasTiffHeader(entry.filePath()))
             continue;
         pages.append({StagedPageNumber(entry.fileName()), entry.fileName()});
     }

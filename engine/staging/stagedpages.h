@@ -14,8 +14,8 @@ QString StagedPageTemplate(const QString &folder);
 
 // The page images the script wrote in a staging folder ("current" + page number + ".tif"), as
 // full paths in page order: ordered by their number, not their text, so that page 100000 comes
-// after page 99999 however many digits the script used. Only plain files count; links and
-// folders are never taken for pages.
+// after page 99999 however many digits the script used. Only plain files that open with a TIFF
+// header count; links, folders and anything else under such a name are never taken for pages.
 QStringList StagedPages(const QString &folder);
 
 // How many page images there are so far, for showing progress while the script works.

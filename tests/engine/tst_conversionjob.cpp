@@ -255,7 +255,7 @@ private slots:
                 && !event.contains(QStringLiteral(" failed"));
         });
         QCOMPARE(ends, told);
-        QCOMPARE(r.view.summary, (RunSummary{3, stoppedAt - 1, 0, stoppedAt}));
+        QCOMPARE(r.view.summary, (RunSummary{3, stoppedAt - 1, 0, 0, stoppedAt}));
         QCOMPARE(FilesIn(r.view.outputFolder), files);
         for (const QString &file : std::as_const(files))
             QCOMPARE(TiffPageCount(r.view.outputFolder + u'/' + file), multipage ? documents[file.front().unicode() - 'a'].second : 1);
@@ -285,17 +285,51 @@ private slots:
         QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
     }
 
-    void aDocumentThatReplacedAnEarlierOnesPagesIsMarked()
+    // Two documents of one name into one folder: the later one wins whole. Pages of the earlier
+    // one that the later did not replace go (this run wrote them), and the earlier one is told
+    // replaced; a user's own files of that name are never touched.
+    void aLaterDocumentOfTheSameNameWinsWhole_data()
     {
+        QTest::addColumn<bool>("multipage");
+        QTest::newRow("one file per page") << false;
+        QTest::newRow("multipage") << true;
+    }
+    void aLaterDocumentOfTheSameNameWinsWhole()
+    {
+        QFETCH(bool, multipage);
         const QString other = m_dir.filePath(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(other));
+        QFile::remove(other + QStringLiteral("/a.pdf"));
         QVERIFY(QFile::copy(m_in + QStringLiteral("/b.pdf"), other + QStringLiteral("/a.pdf")));
         EngineRun r(m_temp);
+        if (multipage)
+            r.view.select(4);
         r.view.jobs.entries = {m_in + QStringLiteral("/a.pdf"), other + QStringLiteral("/a.pdf")};
         r.view.outputFolder = freshOut(QStringLiteral("same-name"));
+        QVERIFY(WriteBytes(r.view.outputFolder + QStringLiteral("/a-notes.tif"), "the user's"));
         r.start();
-        QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 3 pages"));
+
+        QCOMPARE(r.view.statuses.value(1), QStringLiteral("Replaced by a later document of the same name"));
         QCOMPARE(r.view.statuses.value(2), QStringLiteral("Done, 2 pages (replaced an earlier document's pages of the same name)"));
+        QVERIFY(r.view.events.contains(QStringLiteral("1 replaced by 2")));
+        QCOMPARE(r.view.summary, (RunSummary{2, 1, 0, 1, 0}));
+        const QStringList files = multipage ? QStringList{"a-notes.tif", "a.tif"}
+                                            : QStringList{"a-001.tif", "a-002.tif", "a-notes.tif"};
+        QCOMPARE(FilesIn(r.view.outputFolder), files);
+        // every page is the later document's: b.pdf's pages, not a.pdf's distinct ones
+        QMap<QString, QByteArray> alone;
+        {
+            EngineRun b(m_temp);
+            if (multipage)
+                b.view.select(4);
+            b.view.jobs.entries = {other + QStringLiteral("/a.pdf")};
+            b.view.outputFolder = freshOut(QStringLiteral("same-name-alone"));
+            b.start();
+            alone = digests(b.view.outputFolder);
+        }
+        QMap<QString, QByteArray> now = digests(r.view.outputFolder);
+        now.remove(QStringLiteral("a-notes.tif"));
+        QCOMPARE(now, alone);
     }
 };
 

@@ -298,9 +298,68 @@ private slots:
         QVERIFY(!QFile::exists(m_out + QStringLiteral("/two-001.tif")));
         QCOMPARE(r.dialogs.reports.size(), 1);
         QVERIFY2(r.dialogs.reports[0].startsWith(QStringLiteral("Permission denied: ") + kept), qPrintable(r.dialogs.reports[0]));
-        QCOMPARE(r.dialogs.shown.mid(1), (QStringList{QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/two.pdf"),
+        QCOMPARE(r.dialogs.shown.mid(1), (QStringList{QStringLiteral("Could not create TIFF on ") + m_in
+                                                          + QStringLiteral("/two.pdf (Permission denied: ") + kept + u')',
                                                       QStringLiteral("Done.")}));
         QCOMPARE(r.view.failures.value(1).reason, DocumentFailure::Reason::PagesNotPlaced);
+    }
+
+    // A page that cannot reach its name fails the document whole, in words that say what and
+    // where; the pages it placed before go again, and nothing is called converted.
+    void aPageThatCannotBePlacedFailsTheDocument_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a full disk") << "full" << "No space left on device: ";
+        QTest::newRow("the folder removed during the run") << "removed" << "Path not found: ";
+        QTest::newRow("a name too long") << "long" << "File name too long for the file system: ";
+    }
+    void aPageThatCannotBePlacedFailsTheDocument()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        QString pdf = m_in + QStringLiteral("/letters.pdf");
+        QVERIFY(WriteTestPdf(pdf, DistinctPages(8, QSize(612, 792))));
+        QString out = m_out;
+        bool mounted = false;
+        if (kind == QStringLiteral("full")) {
+            // room for a page or two of eight
+            out = m_dir.filePath(QStringLiteral("small"));
+            QVERIFY(QDir().mkpath(out));
+            mounted = QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=200k", "tmpfs", out}) == 0;
+            if (!mounted)
+                QSKIP("a small file system cannot be mounted here (not root)");
+        } else if (kind == QStringLiteral("long")) {
+            const QString longName = m_in + u'/' + QString(251, u'n') + QStringLiteral(".pdf");
+            QVERIFY(QFile::copy(pdf, longName));
+            pdf = longName;
+        }
+        Run r(m_temp);
+        r.view.jobs.entries = {pdf, m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = out;
+        if (kind == QStringLiteral("removed")) {
+            r.view.onStatus = [&](int position, const QString &status) {
+                if (position == 1 && status == QStringLiteral("Converting"))
+                    QDir(out).removeRecursively();
+            };
+        }
+        r.start();
+        const QStringList left = FilesIn(out);
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {out});
+        if (kind == QStringLiteral("long"))
+            QFile::remove(pdf);
+
+        QVERIFY2(r.view.statuses.value(1).startsWith(QStringLiteral("Failed: ") + words), qPrintable(r.view.statuses.value(1)));
+        QCOMPARE(r.view.failures.value(1).reason, DocumentFailure::Reason::PagesNotPlaced);
+        QVERIFY2(left.filter(QStringLiteral("letters")).isEmpty() && left.filter(QStringLiteral("nnn")).isEmpty(),
+                 qPrintable(left.join(u' ')));
+        QCOMPARE(r.dialogs.reports.size(), kind == QStringLiteral("removed") ? 2 : 1); // one per document that met it
+        QVERIFY2(r.dialogs.reports[0].startsWith(words), qPrintable(r.dialogs.reports[0]));
+        QVERIFY(r.dialogs.shown.contains(QStringLiteral("Could not create TIFF on ") + pdf + QStringLiteral(" (")
+                                         + r.view.failures.value(1).words + u')'));
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+        QCOMPARE(r.view.summary.failed, kind == QStringLiteral("removed") ? 2 : 1);
     }
 
     void anUnwritableOutputFolderIsReportedOnceWithItsPath()

@@ -21,6 +21,9 @@ class TestGsBackend : public QObject
 {
     Q_OBJECT
 
+    // The first bytes of a TIFF: enough for a file to be taken for a page.
+    static inline const QByteArray TiffHeader{"II*\0\x08\0\0\0", 8};
+
     QTemporaryDir m_dir;
     QString m_in, m_out, m_temp;
 
@@ -200,7 +203,7 @@ private slots:
         QFETCH(QStringList, order);
         QTemporaryDir folder;
         for (const QString &name : names)
-            QVERIFY(WriteBytes(folder.filePath(name), "page"));
+            QVERIFY(WriteBytes(folder.filePath(name), TiffHeader));
         // a link or a folder under a page's name is never a page
         QVERIFY(QFile::link(folder.filePath(names[0]), folder.filePath(QStringLiteral("current00003.tif"))));
         QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("current00004.tif"))));
@@ -208,6 +211,35 @@ private slots:
         for (const QString &page : StagedPages(folder.path()))
             listed.append(QFileInfo(page).fileName());
         QCOMPARE(listed, order);
+    }
+
+    // Only an image is a page: a document can have a renderer write other things under a page's name.
+    void onlyTiffsAreTakenForPages_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // of current00002.tif
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("TIFF, Intel order") << QByteArray("II*\0\x08\0\0\0", 8) << true;
+        QTest::newRow("TIFF, Motorola order") << QByteArray("MM\0*\0\0\0\x08", 8) << true;
+        QTest::newRow("BigTIFF, Intel order") << QByteArray("II+\0\x08\0\0\0", 8) << true;
+        QTest::newRow("BigTIFF, Motorola order") << QByteArray("MM\0+\0\x08\0\0", 8) << true;
+        QTest::newRow("a shell script") << QByteArray("#!/bin/sh\necho planted\n") << false;
+        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("a header cut short") << QByteArray("II*") << false;
+    }
+    void onlyTiffsAreTakenForPages()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, taken);
+        QTemporaryDir folder;
+        QVERIFY(WriteBytes(folder.filePath(QStringLiteral("current00001.tif")), TiffHeader));
+        QVERIFY(WriteBytes(folder.filePath(QStringLiteral("current00002.tif")), content));
+        QVERIFY(WriteBytes(folder.filePath(QStringLiteral("current00003.tif")), TiffHeader));
+        QStringList listed;
+        for (const QString &page : StagedPages(folder.path()))
+            listed.append(QFileInfo(page).fileName());
+        QCOMPARE(listed, taken ? QStringList({"current00001.tif", "current00002.tif", "current00003.tif"})
+                               : QStringList({"current00001.tif", "current00003.tif"}));
     }
 
     void pageNumbersWiden()

@@ -68,19 +68,52 @@ private slots:
         QVERIFY(QDir().mkpath(m_out));
     }
 
+    // PostScript that, were it ever run, would rewrite the joiner, draw a page, and plant a
+    // shell script's text under the name of page 2. Each try goes on if the one before is refused.
+    QByteArray hostileBody() const
+    {
+        return QStringLiteral("{ (%1) (w) file dup (#!/bin/sh\\ntouch %2\\n) writestring closefile } stopped pop\n"
+                              "{ (%2) (w) file closefile } stopped pop\n"
+                              "{ (current00002.tif) (w) file dup (#!/bin/sh\\necho planted\\n) writestring closefile } stopped pop\n"
+                              "/Helvetica findfont 24 scalefont setfont 72 72 moveto (planted) show showpage\n")
+            .arg(joiner(), m_temp + QStringLiteral("/ran"))
+            .toUtf8();
+    }
+
+    // PostScript code with no '%' in it, then the header at byte 1019: inside the window readers
+    // search, with nothing before it that marks a program.
+    static QByteArray codeThenLateHeader()
+    {
+        QByteArray code = "/unused 1 def ";
+        code += QByteArray(1019 - code.size(), ' ');
+        return code + "%PDF-1.4\n";
+    }
+
     void onlyAPdfReachesTheRenderer_data()
     {
-        QTest::addColumn<QByteArray>("head"); // before the PostScript that rewrites the joiner
-        QTest::addColumn<bool>("converted");
-        QTest::newRow("PostScript named .pdf") << QByteArray("%!PS-Adobe-3.0\n") << false;
-        QTest::newRow("PostScript with a PDF header in a comment") << QByteArray("%!PS\n% %PDF-1.4\n") << false;
-        QTest::newRow("PostScript after a blank line") << QByteArray("\n%!PS\n%PDF-1.4\n") << false;
-        QTest::newRow("a header past the first 1024 bytes") << QByteArray(1100, ' ') + "%PDF-1.4\n" << false;
+        QTest::addColumn<QByteArray>("head"); // before the hostile PostScript
+        QTest::addColumn<bool>("multipage");
+        QTest::addColumn<DocumentFailure::Reason>("reason");
+        using Reason = DocumentFailure::Reason;
+        QTest::newRow("PostScript named .pdf") << QByteArray("%!PS-Adobe-3.0\n") << true << Reason::NotPdf;
+        QTest::newRow("PostScript with a PDF header in a comment") << QByteArray("%!PS\n% %PDF-1.4\n") << true << Reason::NotPdf;
+        QTest::newRow("PostScript after a blank line") << QByteArray("\n%!PS\n%PDF-1.4\n") << true << Reason::NotPdf;
+        QTest::newRow("a header past the first 1024 bytes") << QByteArray(1100, ' ') + "%PDF-1.4\n" << true << Reason::NotPdf;
+        for (const bool multipage : {false, true}) {
+            const char *output = multipage ? "multipage" : "one file per page";
+            QTest::addRow("DSC comments before the header, %s", output)
+                << QByteArray("%%Title: invoice\n%PDF-1.4\n") << multipage << Reason::NotPdf;
+            // Nothing marks it as a program, so it reaches the renderer: read as a PDF only, it
+            // has no page.
+            QTest::addRow("PostScript code, the header at byte 1019, %s", output)
+                << codeThenLateHeader() << multipage << Reason::Damaged;
+        }
     }
     void onlyAPdfReachesTheRenderer()
     {
         QFETCH(QByteArray, head);
-        QFETCH(bool, converted);
+        QFETCH(bool, multipage);
+        QFETCH(DocumentFailure::Reason, reason);
         // Place the joiner with a clean run first, then send the hostile file.
         EngineRun first(m_temp);
         first.view.select(4);
@@ -89,31 +122,77 @@ private slots:
         first.start();
         const QByteArray joinerBefore = ReadBytes(joiner());
         QVERIFY(!joinerBefore.isEmpty());
+        QDir(m_out).removeRecursively();
+        QVERIFY(QDir().mkpath(m_out));
 
         const QString marker = m_temp + QStringLiteral("/ran");
         const QString invoice = m_in + QStringLiteral("/invoice.pdf");
-        QVERIFY(WriteBytes(invoice, head + QStringLiteral("(%1) (w) file dup (#!/bin/sh\\ntouch %2\\n) writestring closefile\n"
-                                                          "(%2) (w) file closefile\nshowpage\n")
-                                              .arg(joiner(), marker)
-                                              .toUtf8()));
+        QVERIFY(WriteBytes(invoice, head + hostileBody()));
         EngineRun r(m_temp);
-        r.view.select(4);
+        if (multipage)
+            r.view.select(4);
         r.view.jobs.entries = {invoice, m_in + QStringLiteral("/real.pdf")};
         r.view.outputFolder = m_out;
         r.start();
 
         QCOMPARE(shownMessages(r.dialogs),
                  QStringList({QStringLiteral("Could not create TIFF on ") + invoice, QStringLiteral("Done.")}));
+        QCOMPARE(r.view.failures.value(1).reason, reason);
         QVERIFY(!QFile::exists(marker));
         QCOMPARE(ReadBytes(joiner()), joinerBefore);
-        QCOMPARE(QFile::exists(m_out + QStringLiteral("/invoice.tif")), converted);
-        QCOMPARE(TiffPageCount(m_out + QStringLiteral("/real.tif")), 2);
+        // Nothing of it arrives, neither a drawn page nor the planted one; the real one is whole.
+        QCOMPARE(FilesIn(m_out), multipage ? QStringList{"real.tif"} : QStringList({"real-001.tif", "real-002.tif"}));
+        QCOMPARE(TiffPageCount(m_out + (multipage ? QStringLiteral("/real.tif") : QStringLiteral("/real-002.tif"))),
+                 multipage ? 2 : 1);
     }
 
+    // Handed PostScript directly, the shipped script still reads it as a PDF only: it finds none,
+    // writes nothing and says it failed. With and without the threshold it adds for black and white.
+    void theScriptRunsNoPostScript_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QStringList>("image");
+        for (const QStringList &image : {QStringList(), QStringList{"tiffg4", "300", "g4"}}) {
+            const QByteArray device = image.isEmpty() ? "colour" : "black and white";
+            QTest::addRow("plain PostScript, %s", device.constData()) << QByteArray("%!PS\n") << image;
+            QTest::addRow("DSC comments before the header, %s", device.constData())
+                << QByteArray("%%Title: invoice\n%PDF-1.4\n") << image;
+            QTest::addRow("PostScript code, the header at byte 1019, %s", device.constData()) << codeThenLateHeader() << image;
+        }
+    }
+    void theScriptRunsNoPostScript()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QStringList, image);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"), folder.filePath(QStringLiteral("pdf2tiff2.sh"))));
+        QVERIFY(WriteBytes(folder.filePath(QStringLiteral("current.pdf")), head + hostileBody()));
+        QProcess script;
+        script.setWorkingDirectory(folder.path());
+        script.start(QStringLiteral("/bin/sh"), QStringList{folder.filePath(QStringLiteral("pdf2tiff2.sh"))} + image);
+        QVERIFY(script.waitForFinished(60000));
+        QCOMPARE(script.exitStatus(), QProcess::NormalExit);
+        QVERIFY(script.exitCode() != 0);
+        QCOMPARE(FilesIn(folder.path()), QStringList({"current.pdf", "pdf2tiff2.sh"}));
+        QVERIFY(!QFile::exists(m_temp + QStringLiteral("/ran")));
+    }
+
+    void leadingBytesBeforeAPdfHeaderAreAccepted_data()
+    {
+        QTest::addColumn<QByteArray>("junk");
+        QTest::newRow("a mail gateway's line") << QByteArray("junk from a mail gateway\n");
+        // A MacBinary header: 128 bytes, binary, no '%' among them.
+        QByteArray macBinary(128, '\0');
+        for (int i = 1; i < macBinary.size(); ++i)
+            macBinary[i] = char(i * 7 % 256 == '%' ? 0xFF : i * 7 % 256);
+        QTest::newRow("a MacBinary header") << macBinary;
+    }
     void leadingBytesBeforeAPdfHeaderAreAccepted()
     {
+        QFETCH(QByteArray, junk);
         const QString pdf = m_in + QStringLiteral("/prefixed.pdf");
-        QVERIFY(WriteBytes(pdf, "junk from a mail gateway\n" + ReadBytes(m_in + QStringLiteral("/real.pdf"))));
+        QVERIFY(WriteBytes(pdf, junk + ReadBytes(m_in + QStringLiteral("/real.pdf"))));
         EngineRun r(m_temp);
         r.view.jobs.entries = {pdf};
         r.view.outputFolder = m_out;

@@ -93,6 +93,11 @@ public:
         log(QStringLiteral("%1 converted %2%3").arg(document).arg(pages).arg(replaced ? " replaced" : ""));
         setStatus(document, StatusText::converted(pages, replaced));
     }
+    void documentReplaced(int document, int by) override
+    {
+        log(QStringLiteral("%1 replaced by %2").arg(document).arg(by));
+        setStatus(document, StatusText::replaced());
+    }
     void documentFailed(int document, const DocumentFailure &failure) override
     {
         log(QStringLiteral("%1 failed %2").arg(document).arg(int(failure.reason)));
