@@ -162,7 +162,12 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
     QString said; // the joiner's own words when it fails: a full disk, a name too long
     op.step(188, [&] {
         // A read-only result is the user's "keep this".
-        RefuseReadOnlyTarget(outputName);
+        try {
+            RefuseReadOnlyTarget(outputName);
+        } catch (const RuntimeError &error) {
+            said = error.description();
+            throw;
+        }
         const QString converter = PlaceConverter(context);
         ProgressBar &bar = view.progressBar();
         const QString logFolder = context.staging().newDocumentFolder();

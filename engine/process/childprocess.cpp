@@ -140,9 +140,9 @@ ChildProcess::~ChildProcess()
 
 void ChildProcess::setErrorLog(const QString &file)
 {
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(file);
+    // Both channels: Ghostscript says some of what went wrong ("page not found") on its output.
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(file);
 }
 
 void ChildProcess::setConversation()

@@ -19,7 +19,7 @@ public:
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     // Before start: the environment, a cap on the address space of the program and everything it
-    // starts (0: none), and a file that takes what it writes to standard error.
+    // starts (0: none), and a file that takes what it writes to standard output and error.
     void setEnvironment(const QProcessEnvironment &environment) { m_process.setProcessEnvironment(environment); }
     void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
     void setErrorLog(const QString &file);

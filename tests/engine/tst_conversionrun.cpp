@@ -362,6 +362,61 @@ private slots:
         QCOMPARE(r.view.summary.failed, kind == QStringLiteral("removed") ? 2 : 1);
     }
 
+    // A page tree that promises more pages than it holds: Ghostscript renders what it finds, says
+    // "page not found" for the rest and ends well. The document fails with what is missing,
+    // unless the user asked to keep what came.
+    void pagesTheRendererCouldNotFindFailTheDocument_data()
+    {
+        QTest::addColumn<bool>("keepPartial");
+        QTest::newRow("whole or nothing") << false;
+        QTest::newRow("partial documents kept") << true;
+    }
+    void pagesTheRendererCouldNotFindFailTheDocument()
+    {
+        QFETCH(bool, keepPartial);
+        // /Count 5, two pages and a sub-tree of two pages and a missing one
+        const QList<QByteArray> objects{
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Count 5 /Kids [3 0 R 4 0 R 5 0 R] >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] >>",
+            "<< /Type /Pages /Parent 2 0 R /Count 3 /Kids [6 0 R 7 0 R 99 0 R] >>",
+            "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 72 72] >>",
+            "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 72 72] >>",
+        };
+        QByteArray pdf = "%PDF-1.4\n";
+        QList<qsizetype> offsets;
+        for (qsizetype i = 0; i < objects.size(); ++i) {
+            offsets.append(pdf.size());
+            pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        const qsizetype xref = pdf.size();
+        pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (qsizetype offset : offsets)
+            pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+             + QByteArray::number(xref) + "\n%%EOF\n";
+        const QString path = m_in + QStringLiteral("/promised.pdf");
+        QVERIFY(WriteBytes(path, pdf));
+
+        Run r(m_temp);
+        r.view.keepPartialDocuments = keepPartial;
+        r.view.jobs.entries = {path};
+        r.view.outputFolder = m_out;
+        r.start();
+        if (keepPartial) {
+            QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 4 pages"));
+            QCOMPARE(FilesIn(m_out).size(), 4);
+        } else {
+            QCOMPARE(r.view.statuses.value(1), QStringLiteral("Failed: 1 of 5 pages could not be rendered"));
+            QVERIFY(r.view.failures.value(1).said.contains(QStringLiteral("page not found")));
+            QVERIFY(FilesIn(m_out).isEmpty());
+            QCOMPARE(r.dialogs.shown, (QStringList{QStringLiteral("Could not create TIFF on ") + path
+                                                       + QStringLiteral(" (1 of 5 pages could not be rendered)"),
+                                                   QStringLiteral("Done.")}));
+        }
+    }
+
     void anUnwritableOutputFolderIsReportedOnceWithItsPath()
     {
         const QString locked = m_dir.filePath(QStringLiteral("locked"));

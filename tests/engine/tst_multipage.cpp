@@ -149,8 +149,12 @@ private slots:
 
         QStringList messages = r.dialogs.shown;
         messages.removeIf([](const QString &text) { return text.startsWith(QStringLiteral("REPORT: ")); });
-        QCOMPARE(messages, QStringList({QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/report.pdf"),
+        // the joiner's own words say why, in the box and in the failure the front ends word
+        const QString why = folderInTheWay ? target + QStringLiteral(": is a folder") : QStringLiteral("Permission denied: ") + target;
+        QCOMPARE(messages, QStringList({QStringLiteral("Could not create TIFF on ") + m_in + QStringLiteral("/report.pdf (")
+                                            + why + u')',
                                         QStringLiteral("Done.")}));
+        QCOMPARE(r.view.statuses.value(1), QStringLiteral("Failed: the multipage file could not be made: ") + why);
         // a read-only file is refused with its name; the joiner itself says why a folder is
         if (!folderInTheWay) {
             QCOMPARE(r.dialogs.reports.size(), 1);

@@ -130,6 +130,7 @@ public:
         job.profile = profile;
         job.renderers = renderers;
         job.dontStopForFailures = dontStopForFailures;
+        job.keepPartialDocuments = keepPartialDocuments;
         return job;
     }
 
@@ -148,6 +149,7 @@ public:
     ImageProfile profile;
     int renderers = DefaultRenderers();
     bool dontStopForFailures = false;
+    bool keepPartialDocuments = false;
 
     FakeJobList jobs;
     FakeBar bar;

@@ -102,8 +102,12 @@ QByteArray TiffContentDigest(const QString &path)
         TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
         TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
         TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
+        // The page number the file carries (tag 297), where it carries one: viewers show it.
+        uint16_t page = 0, pages = 0;
+        const bool numbered = TIFFGetField(tif, TIFFTAG_PAGENUMBER, &page, &pages) == 1;
         hash.addData(QByteArray::number(width) + 'x' + QByteArray::number(height) + '/' + QByteArray::number(bits) + '/'
-                     + QByteArray::number(samples) + '/' + QByteArray::number(compression) + '/' + QByteArray::number(xres));
+                     + QByteArray::number(samples) + '/' + QByteArray::number(compression) + '/' + QByteArray::number(xres)
+                     + (numbered ? '#' + QByteArray::number(page) : QByteArray()));
         std::vector<uint32_t> raster(size_t(width) * height);
         if (width && height && TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
             hash.addData(QByteArrayView(reinterpret_cast<const char *>(raster.data()), qsizetype(raster.size() * 4)));

@@ -29,5 +29,6 @@ TiffPage ReadTiffPage(const QString &path, int index = 0);
 // The RGBA pixels of an area of the page at index, row by row; empty when it cannot be read.
 QList<quint32> ReadTiffPixels(const QString &path, int index, const QRect &area);
 
-// A digest of what a file shows: every page's size, resolution and pixels (not its timestamps).
+// A digest of what a file shows: every page's size, resolution, page number and pixels (not its
+// timestamps).
 QByteArray TiffContentDigest(const QString &path);
