@@ -172,6 +172,8 @@ private slots:
             QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/many/p%1.pdf").arg(i)));
         // Long enough to be interrupted in the middle: many full-size pages.
         QVERIFY(WriteTestPdf(f + QStringLiteral("/slow.pdf"), DistinctPages(40, QSize(612, 792))));
+        QVERIFY(QDir().mkpath(f + QStringLiteral("/other")));
+        QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/other/a.pdf")));
     }
 
     void convertsAndReportsEachDocument_data()
@@ -221,6 +223,12 @@ private slots:
         QTest::newRow("quiet: only the failures")
             << QStringList{"-q", "-m", "-o", "{out}", "{in}/a.pdf", "{in}/text.pdf"} << QByteArray() << 1
             << QStringList{"failed  not a PDF  {in}/text.pdf"} << QStringList{"out/a.tif=3"};
+        // The later one wins whole: nothing of the earlier is left to be mixed with its pages.
+        QTest::newRow("two documents of one name into one folder")
+            << QStringList{"-o", "{out}", "{in}/a.pdf", "{in}/other/a.pdf"} << QByteArray() << 0
+            << QStringList{"converted  3 pages  {in}/a.pdf", "converted  1 pages  {in}/other/a.pdf",
+                           "replaced  by {in}/other/a.pdf  {in}/a.pdf"}
+            << QStringList{"out/a-001.tif=1"};
         QTest::newRow("a document named twice is converted once")
             << QStringList{"-m", "-o", "{out}", "{in}/b.pdf", "in/b.pdf", "{in}/../in/b.pdf"} << QByteArray() << 0
             << QStringList{"converted  1 pages  {in}/b.pdf"} << QStringList{"out/b.tif=1"};
@@ -252,6 +260,24 @@ private slots:
         for (const QString &tiff : tiffsUnder(m_root))
             QVERIFY(!ReadTiffPage(m_root + u'/' + tiff).size.isEmpty());
         checkSettingsUntouched();
+        checkNothingStaged();
+    }
+
+    // A page that cannot be written where it belongs fails its document: the reason says what
+    // and where, in the line and in JSON, and the exit status says a document failed.
+    void aPageThatCannotBeWrittenFailsItsDocument()
+    {
+        QVERIFY(freshCase());
+        const QString folder = in() + QStringLiteral("/tree/sub");
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+            QSKIP("no immutable flag on this file system");
+        const Result result = run({"--json", "--beside-source", folder + "/y.pdf"});
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        QCOMPARE(result.exitCode, 1);
+        const QJsonObject line = QJsonDocument::fromJson(result.out.trimmed()).object();
+        QCOMPARE(line.value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+        QCOMPARE(line.value(QStringLiteral("reason")).toString(), QStringLiteral("Permission denied: ") + folder + "/y-001.tif");
+        QCOMPARE(tiffsUnder(m_root), QStringList());
         checkNothingStaged();
     }
 
