@@ -32,16 +32,24 @@ if not defined GS (
     exit /b 9
 )
 
+rem current.pdf is read as a PDF and nothing else: named as a file to run, whatever does not begin
+rem with the PDF header would be run as PostScript, which can draw pages and write files named as pages.
 rem Black and white by a threshold: grey turns solid black or white, not a pattern of dots.
 if /i "%DEVICE%"=="tiffg3" goto threshold
 if /i "%DEVICE%"=="tiffg4" goto threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% -sOutputFile=current%%05d.tif current.pdf
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "(current.pdf) (r) file runpdf"
 goto rendered
 :threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice" -f current.pdf
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice" -c "(current.pdf) (r) file runpdf"
 :rendered
 if errorlevel 1 (
     del /q current?????*.tif 2>nul
+    exit /b 1
+)
+rem Read, yet not one page came of it (locked, damaged, or no PDF at all): a failure, in
+rem Ghostscript's own words above, and current.pdf stays.
+if not exist current?????*.tif (
+    echo pdf2tiff2.bat: no page was rendered 1>&2
     exit /b 1
 )
 del /q current.pdf

@@ -31,13 +31,16 @@ fi
 # pattern of dots (every pixel is held against the same level).
 case "$device" in
 tiffg3 | tiffg4)
-    set -- -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice" -f
+    set -- -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice"
     ;;
 *) set -- ;;
 esac
 
+# current.pdf is read as a PDF and nothing else: named as a file to run, whatever does not begin
+# with "%PDF-" would be run as PostScript, which can draw pages and write files named as pages.
 gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r"$resolution" -sDEVICE="$device" -sCompression="$compression" \
-   -dMaxStripSize=1000000 ${first:+"$first"} ${last:+"$last"} -sOutputFile=current%05d.tif "$@" current.pdf &
+   -dMaxStripSize=1000000 ${first:+"$first"} ${last:+"$last"} --permit-file-read=current.pdf \
+   -sOutputFile=current%05d.tif "$@" -c "(current.pdf) (r) file runpdf" &
 renderer=$!
 # Should this script be ended, Ghostscript ends with it and writes no further page.
 trap 'kill -KILL "$renderer" 2>/dev/null; exit 143' HUP INT TERM
@@ -46,5 +49,12 @@ status=$?
 if [ "$status" -ne 0 ]; then
     rm -f current[0-9][0-9][0-9][0-9][0-9]*.tif
     exit "$status"
+fi
+# Read, yet not one page came of it (locked, damaged, or no PDF at all): a failure, in
+# Ghostscript's own words above, and current.pdf stays.
+set -- current[0-9][0-9][0-9][0-9][0-9]*.tif
+if [ ! -f "$1" ]; then
+    echo "pdf2tiff2.sh: no page was rendered" >&2
+    exit 1
 fi
 rm -f current.pdf
