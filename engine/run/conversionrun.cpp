@@ -38,14 +38,19 @@ void ConversionRun::run(const ConversionJob &job, ConversionEvents &events)
     m_context.clearStop();
     m_context.events = &events;
     const auto done = qScopeGuard([this] {
-        m_ahead.reset();
-        m_context.warmRenderers = nullptr;
-        m_warm.reset();
-        m_context.dialogs.setQuiet(false);
+        endRenderers();
         m_context.events = ConversionEvents::silent();
         m_isConverting = false;
     });
     convertAll(job);
+}
+
+void ConversionRun::endRenderers()
+{
+    m_ahead.reset();
+    m_context.warmRenderers = nullptr;
+    m_warm.reset();
+    m_context.dialogs.setQuiet(false);
 }
 
 void ConversionRun::stop()
@@ -66,7 +71,8 @@ void ConversionRun::convertAll(const ConversionJob &job)
     op.step(102, [] {});
     op.step(104, [&] { view.handlePendingEvents(); });
 
-    if (job.documents.isEmpty()) {
+    bool empty = false;
+    if (op.step(108, [&] { empty = job.documents.isEmpty(); }) && empty) {
         op.step(214, [&] { m_context.dialogs.message(QStringLiteral("No files added.")); });
         return;
     }
@@ -117,10 +123,7 @@ void ConversionRun::convertAll(const ConversionJob &job)
         else if (m_context.stopRequested() && i < count)
             stoppedAt = i + 1; // let through as this document was told: the next one never starts
     }
-    m_ahead.reset();
-    m_context.warmRenderers = nullptr;
-    m_warm.reset();
-    m_context.dialogs.setQuiet(false);
+    endRenderers();
     if (stoppedAt) {
         for (int i = stoppedAt; i <= count; ++i)
             events.documentStopped(i);

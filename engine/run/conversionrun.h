@@ -36,6 +36,8 @@ public:
 
 private:
     void convertAll(const ConversionJob &job);
+    // Ends the renderers kept warm and those started ahead; messages are shown again.
+    void endRenderers();
     // False when the run was stopped before the document was done.
     bool convertDocument(Operation &op, int i);
     DocumentResult renderDocument(Operation &op, int i, const QString &path, const QString &outputName);
