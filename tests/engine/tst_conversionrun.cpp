@@ -1,4 +1,5 @@
 #include "enginerun.h"
+#include "minimalpdf.h"
 #include "testpdf.h"
 #include "tifftools.h"
 
@@ -374,28 +375,10 @@ private slots:
     void pagesTheRendererCouldNotFindFailTheDocument()
     {
         QFETCH(bool, keepPartial);
-        // /Count 5, two pages and a sub-tree of two pages and a missing one
-        const QList<QByteArray> objects{
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Count 5 /Kids [3 0 R 4 0 R 5 0 R] >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] >>",
-            "<< /Type /Pages /Parent 2 0 R /Count 3 /Kids [6 0 R 7 0 R 99 0 R] >>",
-            "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 72 72] >>",
-            "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 72 72] >>",
-        };
-        QByteArray pdf = "%PDF-1.4\n";
-        QList<qsizetype> offsets;
-        for (qsizetype i = 0; i < objects.size(); ++i) {
-            offsets.append(pdf.size());
-            pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-        }
-        const qsizetype xref = pdf.size();
-        pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-        for (qsizetype offset : offsets)
-            pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-        pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-             + QByteArray::number(xref) + "\n%%EOF\n";
+        // five pages, the last of which the page tree names by an object that is not there
+        QByteArray pdf = minimalPdf(QList<QSize>(5, QSize(72, 72)));
+        QVERIFY(pdf.contains(" 11 0 R ]"));
+        pdf.replace(" 11 0 R ]", " 99 0 R ]"); // as long: the cross-reference table still holds
         const QString path = m_in + QStringLiteral("/promised.pdf");
         QVERIFY(WriteBytes(path, pdf));
 
