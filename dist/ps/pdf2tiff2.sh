@@ -36,6 +36,12 @@ tiffg3 | tiffg4)
 *) set -- ;;
 esac
 
+# Ghostscript dies with this script however the script ends: killed outright, the script runs no
+# trap, and Ghostscript would go on writing pages into a folder nobody removes until a later start.
+if setpriv --pdeathsig KILL -- true >/dev/null 2>&1; then
+    gs() { exec setpriv --pdeathsig KILL -- gs "$@"; }
+fi
+
 # current.pdf is read as a PDF and nothing else: named as a file to run, whatever does not begin
 # with "%PDF-" would be run as PostScript, which can draw pages and write files named as pages.
 gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r"$resolution" -sDEVICE="$device" -sCompression="$compression" \

@@ -11,9 +11,11 @@
 #include <windows.h>
 #else
 #include <csignal>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 namespace {
@@ -166,10 +168,19 @@ bool ChildProcess::start()
     std::call_once(handlers, &ChildProcess::EndChildrenOnTermination);
 #ifndef Q_OS_WIN
     const qint64 limit = m_memoryLimit;
-    m_process.setChildProcessModifier([limit] {
+    const pid_t parent = ::getpid();
+    m_process.setChildProcessModifier([limit, parent] {
         ::setpgid(0, 0);
-        // Should this program die without a word, its direct child goes with it.
+        // Should this program die without a word (SIGKILL runs no handler), its direct child goes
+        // with it; the renderer script passes the same on to its Ghostscript. Had it died before
+        // the request was made, nobody would send the signal: the child gives up at once.
+#ifdef Q_OS_LINUX
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+#else
+        Q_UNUSED(parent);
+#endif
         if (limit > 0) {
             const rlimit cap{rlim_t(limit), rlim_t(limit)};
             ::setrlimit(RLIMIT_AS, &cap);

@@ -8,6 +8,7 @@
 // An outside program started from an argument vector. On POSIX it leads a process group of its
 // own, so that ending it also ends whatever it started (a script and its Ghostscript): the group
 // is ended when the program ends, however it ends, and when this program is ended by a signal.
+// On Linux the child also dies with this program when it is killed outright (SIGKILL).
 class ChildProcess
 {
 public:
