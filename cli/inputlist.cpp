@@ -2,12 +2,12 @@
 
 #include "addablefiles.h"
 #include "dialogs.h"
+#include "namebytes.h"
 #include "pathnames.h"
 #include "runtimeerror.h"
 #include "subfolders.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -19,17 +19,20 @@
 
 namespace {
 
+const QString NotText = QStringLiteral("file name is not valid UTF-8 (rename it to convert it)");
+
 QString absolute(const QString &path)
 {
+    // QFileInfo would turn bytes that are not UTF-8 (the name's, or the working folder's) into
+    // others: such a path is made absolute as text, and only reported.
+    const QString full = QDir::isRelativePath(path) ? CurrentFolderPath() + u'/' + path : path;
+    if (HasStrayBytes(full))
+        return QDir::cleanPath(full);
     return CollapseBackslashes(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
-bool isFolder(const QString &path)
-{
-    return QFileInfo(path).isDir();
-}
-
-// The files of a folder tree that the scan would add; the folders it could not list are noted.
+// The files of a folder tree that the scan would add, each folder's files whose paths are not
+// UTF-8 after the others (to be reported); the folders it could not list are noted.
 QStringList scanFolder(const QString &folder, const QString &extension, Dialogs &dialogs, QStringList &unreadable)
 {
     QStringList folders{WithTrailingSeparator(folder)};
@@ -39,7 +42,9 @@ QStringList scanFolder(const QString &folder, const QString &extension, Dialogs 
     for (const QString &entry : std::as_const(folders)) {
         const QString current = entry.size() > 1 ? entry.chopped(1) : entry;
         try {
-            files += AddableFilesIn(current, pattern);
+            QStringList notText;
+            files += AddableFilesIn(current, pattern, &notText);
+            files += notText;
         } catch (const RuntimeError &) {
             unreadable.append(current);
         }
@@ -56,7 +61,7 @@ QStringList ParseInputList(const QByteArray &bytes, bool nulSeparated)
         if (!nulSeparated && entry.endsWith('\r'))
             entry.chop(1);
         if (!entry.isEmpty())
-            paths.append(QFile::decodeName(entry));
+            paths.append(NameFromBytes(entry));
     }
     return paths;
 }
@@ -81,7 +86,7 @@ QStringList ExpandInputs(const QStringList &inputs, const QByteArray &standardIn
     };
     for (const QString &path : std::as_const(named)) {
         const QString full = absolute(path);
-        if (isFolder(full)) {
+        if (IsFolderPath(full)) {
             for (const QString &file : scanFolder(full, extension, dialogs, unreadableFolders))
                 take(file);
         } else {
@@ -109,10 +114,12 @@ QList<InputItem> ClassifyInputs(const QStringList &paths, const QStringList &unr
         InputItem item{path, {}};
 #ifndef Q_OS_WIN
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        if (::stat(NameBytes(path).constData(), &st) != 0)
             item.failure = QStringLiteral("no such file");
         else if (!S_ISREG(st.st_mode))
             item.failure = QStringLiteral("not a regular file");
+        else if (HasStrayBytes(path))
+            item.failure = NotText; // its path could not reach it again
 #else
         const QFileInfo info(path);
         if (!info.exists())

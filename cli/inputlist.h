@@ -17,7 +17,8 @@ struct InputItem
 // their sub-folders as the folder scan does (files with the extension, breadth first), "-"
 // replaced by the paths listed in `standardInput` (one a line, or NUL-separated). Paths are made
 // absolute; a path named twice is taken once. Folders that could not be searched are added to
-// `unreadableFolders`.
+// `unreadableFolders`. A path that is not UTF-8 keeps its bytes (namebytes.h): a folder's files
+// with such paths come after its others.
 QStringList ExpandInputs(const QStringList &inputs, const QByteArray &standardInput, bool nulSeparated,
                          const QString &extension, Dialogs &dialogs, QStringList &unreadableFolders);
 
@@ -29,5 +30,6 @@ QStringList ParseInputList(const QByteArray &bytes, bool nulSeparated);
 QStringList SelectShard(QStringList paths, int shard, int count);
 
 // Marks what is not a file to read: a missing path, a folder that could not be searched, a
-// device or a pipe (reading one could wait for ever).
+// device or a pipe (reading one could wait for ever), a file whose path is not UTF-8 (the
+// engine's paths are text, and could not reach it).
 QList<InputItem> ClassifyInputs(const QStringList &paths, const QStringList &unreadableFolders);

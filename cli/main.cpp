@@ -1,5 +1,6 @@
 #include "batch.h"
 #include "interruptsignal.h"
+#include "namebytes.h"
 #include "options.h"
 #include "usage.h"
 
@@ -9,16 +10,26 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+#else
+    // From the bytes: Qt's own list has lost those of a name that is not UTF-8, and with them
+    // the way to the file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(NameFromBytes(QByteArray(argv[i])));
+    QCoreApplication app(argc, argv);
+#endif
     // A name of its own: nothing here reads or writes the window's remembered choices.
     QCoreApplication::setOrganizationName(QStringLiteral("Verdaxton"));
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
 
-    const ParsedOptions parsed = ParseOptions(app.arguments().mid(1));
+    const ParsedOptions parsed = ParseOptions(arguments);
     if (!parsed.error.isEmpty()) {
         std::fprintf(stderr, "quorvane-convert: %s\nTry 'quorvane-convert --help' for more information.\n",
-                     parsed.error.toUtf8().constData());
+                     VisibleName(parsed.error).toUtf8().constData());
         return 2;
     }
     switch (parsed.options.action) {

@@ -1,8 +1,10 @@
 #include "options.h"
 
 #include "fileprobe.h"
+#include "namebytes.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -153,6 +155,13 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     }
     if (o.besideSource == parser.isSet(output)) {
         result.error = QStringLiteral("choose where the TIFF files go: --output DIR or --beside-source");
+        return result;
+    }
+    // The pages' paths are text: a folder whose path is not UTF-8 cannot be named in them.
+    const QString outputPath =
+        QDir::isRelativePath(o.outputFolder) ? CurrentFolderPath() + u'/' + o.outputFolder : o.outputFolder;
+    if (!o.besideSource && HasStrayBytes(outputPath)) {
+        result.error = QStringLiteral("the output folder's path is not valid UTF-8 (rename it): ") + o.outputFolder;
         return result;
     }
     if (!o.besideSource && !IsFolder(o.outputFolder)) {

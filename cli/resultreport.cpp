@@ -1,5 +1,7 @@
 #include "resultreport.h"
 
+#include "namebytes.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -9,15 +11,21 @@ namespace {
 
 QString visible(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
-        else
-            out += c;
+    return VisibleName(text);
+}
+
+// JSON text cannot hold bytes that are not UTF-8: such a path is given as well as it reads, with
+// U+FFFD in their place, and exactly in "path_bytes" (base64). Any other path as it is.
+QJsonObject withPath(QJsonObject object, const QString &path)
+{
+    if (!HasStrayBytes(path)) {
+        object.insert(QStringLiteral("path"), path);
+        return object;
     }
-    return out;
+    const QByteArray bytes = NameBytes(path);
+    object.insert(QStringLiteral("path"), QString::fromUtf8(bytes));
+    object.insert(QStringLiteral("path_bytes"), QString::fromLatin1(bytes.toBase64()));
+    return object;
 }
 
 QString json(const QJsonObject &object)
@@ -60,18 +68,18 @@ void ResultReport::converted(const QString &path, int pages)
     ++m_converted;
     if (m_quiet)
         return;
-    write(m_json ? json({{QStringLiteral("status"), QStringLiteral("converted")},
-                         {QStringLiteral("pages"), pages},
-                         {QStringLiteral("path"), path}})
+    write(m_json ? json(withPath({{QStringLiteral("status"), QStringLiteral("converted")},
+                                  {QStringLiteral("pages"), pages}},
+                                 path))
                  : ConvertedLine(path, pages));
 }
 
 void ResultReport::failed(const QString &path, const QString &reason)
 {
     ++m_failed;
-    write(m_json ? json({{QStringLiteral("status"), QStringLiteral("failed")},
-                         {QStringLiteral("reason"), reason},
-                         {QStringLiteral("path"), path}})
+    write(m_json ? json(withPath({{QStringLiteral("status"), QStringLiteral("failed")},
+                                  {QStringLiteral("reason"), reason}},
+                                 path))
                  : FailedLine(path, reason));
 }
 
@@ -80,8 +88,8 @@ void ResultReport::replaced(const QString &path, const QString &by)
     --m_converted;
     if (m_quiet)
         return;
-    write(m_json ? json({{QStringLiteral("status"), QStringLiteral("replaced")},
-                         {QStringLiteral("by"), by},
-                         {QStringLiteral("path"), path}})
+    write(m_json ? json(withPath({{QStringLiteral("status"), QStringLiteral("replaced")},
+                                  {QStringLiteral("by"), by}},
+                                 path))
                  : ReplacedLine(path, by));
 }

@@ -27,8 +27,8 @@ public:
     // Where the lines go instead of standard output.
     void setWriter(std::function<void(const QString &line)> writer) { m_writer = std::move(writer); }
 
-    // The plain line of a result, with control characters shown as \xHH so that a name cannot
-    // break the one-line-per-document rule.
+    // The plain line of a result, with control characters and bytes that are not UTF-8 shown as
+    // \xHH so that a name can neither break the one-line-per-document rule nor pass for another.
     static QString ConvertedLine(const QString &path, int pages);
     static QString FailedLine(const QString &path, const QString &reason);
     static QString ReplacedLine(const QString &path, const QString &by);

@@ -45,17 +45,21 @@ const OptionDoc Options[] = {
 };
 
 const char *const Output =
-    "One line per document on standard output, as each is done and in list order (paths that are missing "
-    "or not regular files first). The fields are separated by two blanks, and a control character in a "
+    "One line per document on standard output, as each is done and in list order (paths that are missing, "
+    "not regular files or not UTF-8 first). The fields are separated by two blanks, and a control character in a "
     "path is written as \\xHH. With --json each line is a JSON object instead. While standard error "
-    "is a terminal, a progress line is shown there.";
+    "is a terminal, a progress line is shown there. A file whose path is not valid UTF-8 is not converted "
+    "but reported failed (\"file name is not valid UTF-8\"; rename it to convert it), each such byte of "
+    "its path written as \\xHH; its JSON object has \"path\" with U+FFFD in their place and "
+    "\"path_bytes\", the path's exact bytes in base64.";
 
 // Shown as they stand, not wrapped.
 const char *const OutputLines =
     "converted  N pages  PATH\n"
     "failed  REASON  PATH\n"
     "{\"status\":\"converted\",\"pages\":N,\"path\":\"PATH\"}\n"
-    "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\"}";
+    "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\"}\n"
+    "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\",\"path_bytes\":\"BASE64\"}";
 
 const char *const ExitStatus =
     "0 every document converted; 1 at least one failed (the others were still converted); 2 usage "

@@ -2,6 +2,7 @@
 
 #include "fileattributes.h"
 #include "folderlisting.h"
+#include "namebytes.h"
 #include "pathnames.h"
 #include "runtimeerror.h"
 #include "windowrun.h"
@@ -52,8 +53,9 @@ private:
 
 #ifdef Q_OS_WIN
 
-QStringList AddableFilesIn(const QString &folder, const QString &pattern)
+QStringList AddableFilesIn(const QString &folder, const QString &pattern, QStringList *notText)
 {
+    Q_UNUSED(notText); // names are UTF-16 here
     const QStringList names = GetFilesInFolder(folder, pattern);
     const FolderFiles files(folder);
     QStringList paths;
@@ -67,9 +69,9 @@ QStringList AddableFilesIn(const QString &folder, const QString &pattern)
 
 #else
 
-QStringList AddableFilesIn(const QString &folder, const QString &pattern)
+QStringList AddableFilesIn(const QString &folder, const QString &pattern, QStringList *notText)
 {
-    DIR *dir = ::opendir(QFile::encodeName(WithTrailingSeparator(folder)).constData());
+    DIR *dir = ::opendir(NameBytes(WithTrailingSeparator(folder)).constData());
     if (!dir)
         throw RuntimeError(errno == EACCES ? RuntimeError::PermissionDenied : RuntimeError::PathNotFound);
     const auto closeDir = qScopeGuard([dir] { ::closedir(dir); });
@@ -77,22 +79,34 @@ QStringList AddableFilesIn(const QString &folder, const QString &pattern)
     const NamePattern match(pattern);
     // Names hold no separator: the folder part is cleaned once and serves every name.
     const QString prefix = CollapseBackslashes(WithTrailingSeparator(folder));
+    const bool textFolder = !HasStrayBytes(prefix);
     QStringDecoder toUtf16(QStringDecoder::Utf8);
 
     QStringList paths;
+    QStringList strays; // paths that are not UTF-8: told about, never appended
     errno = 0;
     while (const dirent *entry = ::readdir(dir)) {
         LetWindowRun();
         const QByteArray raw = QByteArray::fromRawData(entry->d_name, qsizetype(::strlen(entry->d_name)));
-        // "." and ".." are folders; a name that is not valid text could never be opened again by it.
-        if (raw.startsWith('~') || raw == "." || raw == ".." || !QUtf8StringView(raw).isValidUtf8()) {
+        // "." and ".." are folders.
+        if (raw.startsWith('~') || raw == "." || raw == "..") {
             errno = 0;
             continue;
         }
-        // Made in one piece, no larger than it needs: a long list holds many of them.
-        QString path(prefix.size() + raw.size(), Qt::Uninitialized);
-        std::copy(prefix.cbegin(), prefix.cend(), path.begin());
-        path.truncate(toUtf16.appendToBuffer(path.data() + prefix.size(), raw) - path.constData());
+        const bool text = textFolder && QUtf8StringView(raw).isValidUtf8();
+        if (!text && !notText) {
+            errno = 0;
+            continue;
+        }
+        QString path;
+        if (text) {
+            // Made in one piece, no larger than it needs: a long list holds many of them.
+            path = QString(prefix.size() + raw.size(), Qt::Uninitialized);
+            std::copy(prefix.cbegin(), prefix.cend(), path.begin());
+            path.truncate(toUtf16.appendToBuffer(path.data() + prefix.size(), raw) - path.constData());
+        } else {
+            path = prefix + NameFromBytes(raw);
+        }
         bool addable = false;
         if (match.matches(QStringView(path).sliced(prefix.size()))) {
             const bool hidden = raw.startsWith('.');
@@ -111,13 +125,17 @@ QStringList AddableFilesIn(const QString &folder, const QString &pattern)
             }
         }
         if (addable)
-            paths.append(std::move(path));
+            (text ? paths : strays).append(std::move(path));
         errno = 0;
     }
     if (errno != 0)
         throw RuntimeError(RuntimeError::PathFileAccessError);
     // One folder, one prefix: the paths fall in the order of their names.
     SortLettingWindowRun(paths);
+    if (notText) {
+        SortLettingWindowRun(strays);
+        *notText += strays;
+    }
     return paths;
 }
 

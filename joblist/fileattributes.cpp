@@ -1,6 +1,7 @@
 #include "fileattributes.h"
 
 #include "fileprobe.h"
+#include "namebytes.h"
 #include "pathnames.h"
 #include "runtimeerror.h"
 
@@ -87,7 +88,7 @@ int GetAttr(const QString &path)
     qsizetype end = path.size();
     while (end > 1 && path[end - 1] == u'/')
         --end;
-    const QByteArray native = QFile::encodeName(path.left(end));
+    const QByteArray native = NameBytes(path.left(end));
     struct stat st;
     if (::lstat(native.constData(), &st) != 0) {
         const int error = errno;

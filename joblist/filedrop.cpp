@@ -1,8 +1,10 @@
 #include "filedrop.h"
 
 #include "addablefiles.h"
-#include "fileprobe.h"
+#include "dialogs.h"
 #include "joblistmodel.h"
+#include "namebytes.h"
+#include "nottextnotice.h"
 #include "pathnames.h"
 #include "subfolders.h"
 
@@ -26,6 +28,15 @@ QStringList FileDrop::DroppedPaths(const QMimeData *data)
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile() || url.toLocalFile().isEmpty())
             return {};
+#ifndef Q_OS_WIN
+        // The URL keeps the name's bytes percent-encoded; toLocalFile would lose those that are
+        // not UTF-8.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!QUtf8StringView(bytes).isValidUtf8()) {
+            paths.append(NameFromBytes(bytes));
+            continue;
+        }
+#endif
         // In the platform's own form: on Windows a URL's path comes with "/".
         paths.append(QDir::toNativeSeparators(url.toLocalFile()));
     }
@@ -80,6 +91,7 @@ void FileDrop::appendDropped(const QStringList &paths)
     // Dropped files go into the list in batches, each before the window gets to run, so that
     // whatever the user does meanwhile comes after them, as it would have one by one.
     QStringList files;
+    QStringList notText; // files whose paths are not UTF-8: they could not be converted
     const auto appendFiles = [&] {
         m_jobs.append(files);
         files.clear();
@@ -89,8 +101,8 @@ void FileDrop::appendDropped(const QStringList &paths)
             appendFiles();
             LetWindowRun();
         }
-        if (!IsFolder(path)) {
-            files.append(path);
+        if (!IsFolderPath(path)) {
+            (HasStrayBytes(path) ? notText : files).append(path);
             continue;
         }
         appendFiles();
@@ -98,7 +110,7 @@ void FileDrop::appendDropped(const QStringList &paths)
         GetSubDirectories2016(folders, true, m_dialogs);
         for (const QString &entry : std::as_const(folders)) {
             try {
-                AppendLettingWindowRun(m_jobs, AddableFilesIn(entry.chopped(1), QStringLiteral("*.*")));
+                AppendLettingWindowRun(m_jobs, AddableFilesIn(entry.chopped(1), QStringLiteral("*.*"), &notText));
             } catch (const std::exception &) {
                 // a folder that cannot be listed adds nothing; the drop goes on
             }
@@ -106,4 +118,5 @@ void FileDrop::appendDropped(const QStringList &paths)
         }
     }
     appendFiles();
+    TellFilesNotText(m_dialogs, notText);
 }

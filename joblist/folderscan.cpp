@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "windowpointer.h"
 #include "joblistmodel.h"
+#include "nottextnotice.h"
 #include "operation.h"
 #include "pathnames.h"
 #include "settingsstore.h"
@@ -54,13 +55,15 @@ void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &wind
 
     // "*" means every file, with or without a dot.
     const QString pattern = QStringLiteral("*.") + extension;
+    QStringList notText; // matching files whose paths are not UTF-8: they could not be converted
     for (const QString &entry : std::as_const(folders)) {
         const QString current = entry.chopped(1); // without its trailing separator
         QStringList paths;
-        op.step(120, [&] { paths = AddableFilesIn(current, pattern); });
+        op.step(120, [&] { paths = AddableFilesIn(current, pattern, &notText); });
         op.step(122, [&] { AppendLettingWindowRun(jobs, paths); });
         // A large tree takes a while to list: the window stays alive between folders.
         LetWindowRun();
     }
     op.step(132, [&] { window.setPointer(Pointer::Default); });
+    TellFilesNotText(dialogs, notText);
 }

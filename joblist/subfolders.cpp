@@ -2,11 +2,11 @@
 
 #include "fileattributes.h"
 #include "fileprobe.h"
+#include "namebytes.h"
 #include "operation.h"
 #include "pathstyle.h"
 #include "runtimeerror.h"
 
-#include <QFile>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -37,7 +37,7 @@ bool tooLong(const QString &folder)
 #ifdef Q_OS_WIN
     return folder.size() >= 260;
 #else
-    return QFile::encodeName(folder).size() >= PATH_MAX;
+    return NameBytes(folder).size() >= PATH_MAX;
 #endif
 }
 
@@ -91,7 +91,7 @@ QString identityOf(const QString &folder)
     return QStringLiteral("path:") + QDir::cleanPath(QDir::fromNativeSeparators(folder)).toCaseFolded();
 #else
     struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+    if (::stat(NameBytes(folder).constData(), &st) != 0)
         return {};
     return QString::number(quint64(st.st_dev)) + u':' + QString::number(quint64(st.st_ino));
 #endif
@@ -104,8 +104,9 @@ struct SubFolder
     QString identity;
 };
 
-// The sub-folders of a folder that may be entered (links to folders included; hidden system
-// folders and names that are not valid text left out), in name order, each judged by one look.
+// The sub-folders of a folder that may be entered (links to folders included, hidden system
+// folders left out; a name that is not UTF-8 keeps its bytes), in name order, each judged by one
+// look.
 // Throws RuntimeError when the folder cannot be listed.
 QList<SubFolder> enterableSubFolders(const QString &folder)
 {
@@ -133,7 +134,7 @@ QList<SubFolder> enterableSubFolders(const QString &folder)
             throw listingError(ec);
     }
 #else
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(NameBytes(folder).constData());
     if (!dir)
         throw listingError(std::error_code(errno, std::generic_category()));
     const auto closeDir = qScopeGuard([dir] { ::closedir(dir); });
@@ -151,9 +152,8 @@ QList<SubFolder> enterableSubFolders(const QString &folder)
             const bool link = S_ISLNK(st.st_mode);
             if ((!link || ::fstatat(fd, entry->d_name, &st, 0) == 0) && S_ISDIR(st.st_mode)
                 && mayEnterValue(AttributeValue(st, link, raw.startsWith('.')))) {
-                const QString name = QFile::decodeName(raw);
-                if (QFile::encodeName(name) == raw) // else no path made of text could reach it again
-                    subs.append({name, QString::number(quint64(st.st_dev)) + u':' + QString::number(quint64(st.st_ino))});
+                subs.append({NameFromBytes(raw),
+                             QString::number(quint64(st.st_dev)) + u':' + QString::number(quint64(st.st_ino))});
             }
         }
         errno = 0;
@@ -206,7 +206,7 @@ void Walk::collect(QStringList &folders, bool recurse)
     bool listingRule = false;
     const QStringList members = folders; // the collection may lose members while it is walked
     for (const QString &folder : members) {
-        if (!IsFolder(folder) || tooLong(folder))
+        if (!IsFolderPath(folder) || tooLong(folder))
             continue;
         try {
             bool enter = false;
@@ -287,6 +287,10 @@ bool HasUnsafeCharacters(const QString &name)
             ++i;
             continue;
         }
+#ifndef Q_OS_WIN
+        if (HasStrayBytes(QStringView(name).sliced(i, 1)))
+            continue; // a byte that is not UTF-8: a name can hold it
+#endif
         if (c.isSurrogate() || c == u'\0' || c == u'/')
             return true; // half a character, or one no name can hold
 #ifdef Q_OS_WIN

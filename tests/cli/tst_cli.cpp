@@ -15,6 +15,27 @@
 #include <csignal>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString NotText = QStringLiteral("failed  file name is not valid UTF-8 (rename it to convert it)  ");
+
+// A file at a path of raw bytes (QFile would take them for text), its folder made if need be.
+bool WriteRawFile(const QByteArray &path, const QByteArray &content)
+{
+    ::mkdir(path.left(path.lastIndexOf('/')).constData(), 0755);
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && written;
+}
+
+} // namespace
+
 // quorvane-convert as a script runs it: real Ghostscript on generated PDFs, the TIFFs read back
 // with libtiff, the exit status and every line it prints.
 class TestCli : public QObject
@@ -75,19 +96,32 @@ class TestCli : public QObject
         return env;
     }
 
-    void start(QProcess &process, const QStringList &arguments) const
+    // `raw`, when given, is a last argument of bytes that need not be text: QProcess passes only
+    // text, so the shell's printf makes them from octal escapes.
+    void start(QProcess &process, const QStringList &arguments, const QByteArray &raw = {}) const
     {
-        process.setProgram(QStringLiteral(QUORVANE_CONVERT));
-        process.setArguments(arguments);
+        if (raw.isEmpty()) {
+            process.setProgram(QStringLiteral(QUORVANE_CONVERT));
+            process.setArguments(arguments);
+        } else {
+            QString escaped;
+            for (const char byte : raw)
+                escaped += QStringLiteral("\\0%1").arg(uint(uchar(byte)), 3, 8, QChar(u'0'));
+            process.setProgram(QStringLiteral("/bin/sh"));
+            process.setArguments(QStringList{QStringLiteral("-c"),
+                                             QStringLiteral("raw=$(printf '%b' \"$1\"); shift; exec \"$0\" \"$@\" \"$raw\""),
+                                             QStringLiteral(QUORVANE_CONVERT), escaped}
+                                 + arguments);
+        }
         process.setWorkingDirectory(m_root);
         process.setProcessEnvironment(environment());
         process.start();
     }
 
-    Result run(const QStringList &arguments, const QByteArray &input = {}) const
+    Result run(const QStringList &arguments, const QByteArray &input = {}, const QByteArray &raw = {}) const
     {
         QProcess process;
-        start(process, arguments);
+        start(process, arguments, raw);
         Result result;
         if (!process.waitForStarted())
             return result;
@@ -152,6 +186,18 @@ class TestCli : public QObject
         return left;
     }
 
+    // The Ghostscripts at work in the case's temporary folder.
+    int ghostscriptsRunning() const
+    {
+        int running = 0;
+        for (const QString &pid : renderersLeft()) {
+            QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "gs")
+                ++running;
+        }
+        return running;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -172,8 +218,25 @@ private slots:
             QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/many/p%1.pdf").arg(i)));
         // Long enough to be interrupted in the middle: many full-size pages.
         QVERIFY(WriteTestPdf(f + QStringLiteral("/slow.pdf"), DistinctPages(40, QSize(612, 792))));
+        // Long enough that a renderer left behind would still be at work when looked for.
+        QVERIFY(WriteTestPdf(f + QStringLiteral("/long.pdf"), DistinctPages(200, QSize(595, 842))));
         QVERIFY(QDir().mkpath(f + QStringLiteral("/other")));
         QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/other/a.pdf")));
+        // Names that are not UTF-8 (Latin-1 bytes), of a file and of a folder, beside a good one.
+        QVERIFY(QDir().mkpath(f + QStringLiteral("/latin")));
+        QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/latin/good.pdf")));
+        QFile pdf(f + QStringLiteral("/b.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray onePage = pdf.readAll();
+        QVERIFY(WriteRawFile(QFile::encodeName(f) + "/latin/caf\xe9.pdf", onePage));
+        QVERIFY(WriteRawFile(QFile::encodeName(f) + "/latin/r\xe9sum\xe9s/x.pdf", onePage));
+    }
+
+    // Names that are not text cannot be removed through QDir.
+    void cleanupTestCase()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(QFile::encodeName(m_dir.path()).toStdString(), ec);
     }
 
     void convertsAndReportsEachDocument_data()
@@ -229,6 +292,18 @@ private slots:
             << QStringList{"converted  3 pages  {in}/a.pdf", "converted  1 pages  {in}/other/a.pdf",
                            "replaced  by {in}/other/a.pdf  {in}/a.pdf"}
             << QStringList{"out/a-001.tif=1"};
+        // Not skipped: failed, each byte that is not UTF-8 shown, and the rest converted.
+        QTest::newRow("a folder holding names that are not UTF-8")
+            << QStringList{"-o", "{out}", "{in}/latin"} << QByteArray() << 1
+            << QStringList{NotText + "{in}/latin/caf\\xe9.pdf", NotText + "{in}/latin/r\\xe9sum\\xe9s/x.pdf",
+                           "converted  1 pages  {in}/latin/good.pdf"}
+            << QStringList{"out/good-001.tif=1"};
+        QTest::newRow("names that are not UTF-8 on standard input")
+            << QStringList{"-0", "-o", "{out}", "-"}
+            << QByteArrayLiteral("{in}/latin/caf\xe9.pdf\0{in}/latin/good.pdf\0{in}/latin/r\xe9sum\xe9s\0") << 1
+            << QStringList{NotText + "{in}/latin/caf\\xe9.pdf", NotText + "{in}/latin/r\\xe9sum\\xe9s/x.pdf",
+                           "converted  1 pages  {in}/latin/good.pdf"}
+            << QStringList{"out/good-001.tif=1"};
         QTest::newRow("a document named twice is converted once")
             << QStringList{"-m", "-o", "{out}", "{in}/b.pdf", "in/b.pdf", "{in}/../in/b.pdf"} << QByteArray() << 0
             << QStringList{"converted  1 pages  {in}/b.pdf"} << QStringList{"out/b.tif=1"};
@@ -386,6 +461,53 @@ private slots:
         QCOMPARE(TiffPageCount(out() + QStringLiteral("/we\nird.tif")), 1);
     }
 
+    // A name that is not UTF-8 given as an argument reaches its file: it is reported failed for
+    // its name, not as missing; in JSON with its exact bytes. A UTF-8 name keeps its usual object.
+    void aNameNotUtf8NamedDirectlyFailsForItsName_data()
+    {
+        QTest::addColumn<QByteArray>("named");  // relative to in/
+        QTest::addColumn<QByteArray>("failing"); // the file reported, relative to in/
+        QTest::addColumn<bool>("json");
+        for (const bool json : {false, true}) {
+            const char *form = json ? "JSON" : "lines";
+            QTest::addRow("a file, %s", form) << QByteArray("latin/caf\xe9.pdf") << QByteArray("latin/caf\xe9.pdf") << json;
+            QTest::addRow("a folder, %s", form) << QByteArray("latin/r\xe9sum\xe9s") << QByteArray("latin/r\xe9sum\xe9s/x.pdf") << json;
+        }
+    }
+    void aNameNotUtf8NamedDirectlyFailsForItsName()
+    {
+        QFETCH(QByteArray, named);
+        QFETCH(QByteArray, failing);
+        QFETCH(bool, json);
+        QVERIFY(freshCase());
+        const QByteArray inBytes = QFile::encodeName(in());
+        QStringList arguments{"-o", out(), in() + "/latin/good.pdf"};
+        if (json)
+            arguments.prepend("--json");
+        const Result result = run(arguments, {}, inBytes + '/' + named);
+        QVERIFY2(!result.signalled, result.err.constData());
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(tiffsUnder(m_root), QStringList{"out/good-001.tif"});
+        checkNothingStaged();
+
+        QString shown = QString::fromLatin1(failing);
+        shown.replace(QStringLiteral("\xe9"), QStringLiteral("\\xe9"));
+        if (!json) {
+            QCOMPARE(lines(result.out), (QStringList{NotText + in() + u'/' + shown, "converted  1 pages  " + in() + "/latin/good.pdf"}));
+            return;
+        }
+        const QList<QByteArray> reported = result.out.trimmed().split('\n');
+        QCOMPARE(reported.size(), 2);
+        const QJsonObject failed = QJsonDocument::fromJson(reported[0]).object();
+        QCOMPARE(failed.value("status").toString(), QStringLiteral("failed"));
+        QCOMPARE(failed.value("reason").toString(), QStringLiteral("file name is not valid UTF-8 (rename it to convert it)"));
+        QCOMPARE(QByteArray::fromBase64(failed.value("path_bytes").toString().toLatin1()), inBytes + '/' + failing);
+        QCOMPARE(failed.value("path").toString(), QString::fromUtf8(inBytes + '/' + failing)); // U+FFFD for \xe9
+        const QJsonObject converted = QJsonDocument::fromJson(reported[1]).object();
+        QCOMPARE(converted.keys(), (QStringList{"pages", "path", "status"}));
+        QCOMPARE(converted.value("path").toString(), in() + "/latin/good.pdf");
+    }
+
     void shardsCoverTheListExactlyOnce_data()
     {
         QTest::addColumn<int>("count");
@@ -482,6 +604,47 @@ private slots:
         for (const QString &tiff : expected)
             QCOMPARE(TiffPageCount(out() + u'/' + tiff), multipage ? 3 : 1);
         checkNothingStaged();
+    }
+
+    // Killed outright (no handler runs) while a long document renders in ranges: the renderers
+    // die with it, and the next start removes what it left in the temporary folder.
+    void killedOutrightLeavesNoRendererBehind()
+    {
+        QVERIFY(freshCase());
+        QProcess process;
+        start(process, {"-j", "2", "-o", out(), in() + "/long.pdf"});
+        QVERIFY(process.waitForStarted());
+        // Both ranges at work, a page staged.
+        static const QRegularExpression page(QStringLiteral("current\\d+\\.tif$"));
+        const auto rendering = [&] {
+            if (ghostscriptsRunning() < 2)
+                return false;
+            for (const QString &file : filesUnder(temp())) {
+                if (page.match(file).hasMatch())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(rendering(), 120000);
+        QStringList runs;
+        for (const QString &file : filesUnder(temp()))
+            runs.append(file.section(u'/', 0, 1));
+        runs.removeDuplicates();
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(runs[0].contains(QStringLiteral("/run-")));
+
+        ::kill(pid_t(process.processId()), SIGKILL);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QTRY_COMPARE_WITH_TIMEOUT(renderersLeft(), QStringList(), 10000);
+        QVERIFY(QFileInfo::exists(temp() + u'/' + runs[0])); // nothing removed it yet
+
+        const Result next = run({"-o", out(), in() + "/b.pdf"});
+        QCOMPARE(next.exitCode, 0);
+        QCOMPARE(lines(next.out), QStringList{"converted  1 pages  " + in() + "/b.pdf"});
+        QVERIFY(!QFileInfo::exists(temp() + u'/' + runs[0]));
+        checkNothingStaged();
+        QCOMPARE(filesUnder(out()), QStringList{"b-001.tif"});
     }
 };
 

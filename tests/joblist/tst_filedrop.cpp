@@ -75,6 +75,10 @@ private slots:
             m_tree.file(QString::fromUtf8(name));
         m_tree.file(QStringLiteral("D/.readonly"), 0444);
         m_tree.link(QStringLiteral("D/sub/loop"), QStringLiteral(".."));
+        // Names that are not UTF-8: a file, and a folder with a file in it.
+        m_tree.file(QStringLiteral("L/good.pdf"));
+        m_tree.rawFile("L/caf\xe9.pdf");
+        m_tree.rawFile("L/r\xe9s/x.doc");
     }
 
     void init()
@@ -186,6 +190,46 @@ private slots:
         }
         QVERIFY(!dragAndDrop(data, offered));
         QCOMPARE(entries(), QStringList());
+    }
+
+    // Files whose paths are not UTF-8 could not be converted: they are not added, and the user is
+    // told once for the whole drop. The drag carries their bytes percent-encoded.
+    void namesNotUtf8AreToldNotAdded_data()
+    {
+        QTest::addColumn<QByteArrayList>("dropped"); // percent-encoded, relative to the tree
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("notText"); // as shown
+        QTest::newRow("a folder") << QByteArrayList{"L"} << QStringList{"L/good.pdf"}
+                                  << QStringList{"L/caf\\xe9.pdf", "L/r\\xe9s/x.doc"};
+        QTest::newRow("files and a folder named by themselves")
+            << QByteArrayList{"L/caf%E9.pdf", "D/a.pdf", "L/r%E9s", "L/good.pdf"} << QStringList{"D/a.pdf", "L/good.pdf"}
+            << QStringList{"L/caf\\xe9.pdf", "L/r\\xe9s/x.doc"};
+    }
+    void namesNotUtf8AreToldNotAdded()
+    {
+        QFETCH(QByteArrayList, dropped);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, notText);
+        const QByteArray root = QUrl::fromLocalFile(path(QString())).toEncoded();
+        QList<QUrl> urls;
+        for (const QByteArray &relative : dropped)
+            urls.append(QUrl::fromEncoded(root + '/' + relative));
+        QStringList wanted, shown;
+        for (const QString &r : expected)
+            wanted.append(path(r));
+        for (const QString &r : notText)
+            shown.append(path(r));
+
+        QMimeData data;
+        data.setUrls(urls);
+        QVERIFY(dragAndDrop(data));
+
+        QCOMPARE(entries(), wanted);
+        QCOMPARE(m_dialogs->shown,
+                 QStringList{QStringLiteral("%1 file(s) were not added: their names are not valid UTF-8. "
+                                            "Rename them to convert them.\r\r")
+                                 .arg(shown.size())
+                             + shown.join(u'\r')});
     }
 
     void linkedDropIsTaken()

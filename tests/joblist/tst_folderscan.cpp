@@ -1,6 +1,7 @@
 #include "fileattributes.h"
 #include "folderscan.h"
 #include "joblistmodel.h"
+#include "namebytes.h"
 #include "runtimeerror.h"
 #include "settingsstore.h"
 #include "subfolders.h"
@@ -33,6 +34,14 @@ const QString Prompt = QStringLiteral(
 QString stored(const QString &key)
 {
     return GetSetting(key, QStringLiteral("<absent>"));
+}
+
+// The message that tells of files not added for their names, listing them as shown.
+QString notTextMessage(int count, const QStringList &shown)
+{
+    return QStringLiteral("%1 file(s) were not added: their names are not valid UTF-8. Rename them to convert them.\r\r")
+               .arg(count)
+        + shown.join(u'\r');
 }
 
 } // namespace
@@ -114,26 +123,31 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("notText"); // told of at the end, never added
 
         // Folders breadth first, each level in name order; within a folder, files in name order.
         const QStringList pdf{".kept.pdf", "B.PDF", "a.pdf", "alias.pdf", ".hiddenfolder/h.pdf", "A/a1.pdf",
                               "B/b.pdf", "ext/o.pdf", "what?/q.pdf", "Été ünïcødé/résumé.pdf", "A/A1/deep.pdf"};
-        QTest::newRow("pdf") << "pdf" << "" << pdf;
-        QTest::newRow("pdf, folder chosen with a trailing separator") << "pdf" << "/" << pdf;
-        QTest::newRow("upper case extension") << "PDF" << "" << pdf;
+        // The file and the folder whose names are not UTF-8, each byte shown as \xHH.
+        const QStringList notText{"bad\\xfe.pdf", "bad\\xff/x.pdf"};
+        QTest::newRow("pdf") << "pdf" << "" << pdf << notText;
+        QTest::newRow("pdf, folder chosen with a trailing separator") << "pdf" << "/" << pdf << notText;
+        QTest::newRow("upper case extension") << "PDF" << "" << pdf << notText;
         QTest::newRow("every file") << "*" << ""
                                     << QStringList{".kept.pdf", "B.PDF", "a.pdf", "alias.pdf", "noext", "notes.txt",
                                                    ".hiddenfolder/h.pdf", "A/a1.pdf", "B/b.doc", "B/b.pdf",
                                                    "ext/o.pdf", "what?/q.pdf", "Été ünïcødé/résumé.pdf",
-                                                   "A/A1/deep.pdf", "A/A1/deep.tif"};
-        QTest::newRow("doc") << "doc" << "" << QStringList{"B/b.doc"};
-        QTest::newRow("unlistable folder chosen") << "*" << "locked" << QStringList{};
+                                                   "A/A1/deep.pdf", "A/A1/deep.tif"}
+                                    << notText;
+        QTest::newRow("doc") << "doc" << "" << QStringList{"B/b.doc"} << QStringList{};
+        QTest::newRow("unlistable folder chosen") << "*" << "locked" << QStringList{} << QStringList{};
     }
     void appendsTheTreeFolderByFolder()
     {
         QFETCH(QString, extension);
         QFETCH(QString, chosen);
         QFETCH(QStringList, expected);
+        QFETCH(QStringList, notText);
 
         UnprivilegedLook look;
         if (UnprivilegedLook::locks(m_tree->path()))
@@ -147,6 +161,9 @@ private slots:
 
         QCOMPARE(scan.jobs.entries(), under(expected));
         QCOMPARE(scan.dialogs.reports, QStringList());
+        // After the prompts, one message for the names that are not UTF-8, if any.
+        QCOMPARE(scan.dialogs.shown.mid(2),
+                 notText.isEmpty() ? QStringList() : QStringList{notTextMessage(int(notText.size()), under(notText))});
         QCOMPARE(scan.window.pointers, (QList<Pointer>{Pointer::Hourglass, Pointer::Default}));
         QCOMPARE(stored(QStringLiteral("Extension")), extension);
         QCOMPARE(stored(QStringLiteral("LastFolder")), folder);
@@ -199,6 +216,31 @@ private slots:
         QCOMPARE(scan.dialogs.inputDefaults, (QStringList{QStringLiteral("pdf"), QStringLiteral("doc")}));
         press(scan, QStringLiteral("doc"), QString());
         QCOMPARE(scan.dialogs.browseStarts.last(), m_tree->path(QStringLiteral("B")));
+    }
+
+    // Only files the scan would have added are told of, once for the whole scan, the first ten
+    // by name; the rest are counted.
+    void namesNotUtf8AreToldOfOnce()
+    {
+        TestTree tree;
+        tree.file(QStringLiteral("good.pdf"));
+        QStringList shown;
+        for (char letter = 'a'; letter <= 'l'; ++letter) {
+            const QByteArray name = QByteArray(1, letter) + "\xe9.pdf";
+            tree.rawFile((letter < 'g' ? "" : "sub/") + name);
+            shown.append(tree.path((letter < 'g' ? "" : "sub/") + QString(QChar(letter)) + QStringLiteral("\\xe9.pdf")));
+        }
+        tree.rawFile("caf\xe9.txt");   // another extension
+        tree.rawFile(".h\xe9.pdf");    // hidden and writable: never added
+        tree.rawFile("~l\xe9.pdf");    // a lock file: never added
+
+        Scan scan;
+        press(scan, QStringLiteral("pdf"), tree.path());
+
+        QCOMPARE(scan.jobs.entries(), QStringList{tree.path(QStringLiteral("good.pdf"))});
+        QCOMPARE(scan.dialogs.shown.mid(2),
+                 QStringList{notTextMessage(12, shown.first(10)) + QStringLiteral("\r... and 2 more")});
+        QCOMPARE(scan.window.pointers, (QList<Pointer>{Pointer::Hourglass, Pointer::Default}));
     }
 
     void theWindowRunsAfterEveryFolder()
@@ -323,12 +365,41 @@ private slots:
         QTest::newRow("separator") << "a/b" << true;
         QTest::newRow("half a character") << QString(QChar(0xD800)) + u'x' << true;
         QTest::newRow("zero") << QString(QChar(0)) << true;
+        QTest::newRow("a byte that is not UTF-8") << NameFromBytes("caf\xe9") << false;
     }
     void unsafeNames()
     {
         QFETCH(QString, name);
         QFETCH(bool, unsafe);
         QCOMPARE(HasUnsafeCharacters(name), unsafe);
+    }
+
+    // A name's bytes come back exactly from its text; what is not UTF-8 is marked and shown.
+    void namesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("stray");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("R\xc3\xa9sum\xc3\xa9 \xf0\x9f\x93\x81.pdf") << false << QString::fromUtf8("Résumé 📁.pdf");
+        QTest::newRow("a character whose low half looks like a byte") << QByteArray("\xf0\x90\x83\xa9") << false << QString::fromUtf8("\xf0\x90\x83\xa9");
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.pdf") << true << "caf\\xe9.pdf";
+        QTest::newRow("a surrogate written as UTF-8") << QByteArray("\xed\xa0\x80") << true << "\\xed\\xa0\\x80";
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf") << true << "\\xc0\\xaf";
+        QTest::newRow("past the last character") << QByteArray("\xf4\x90\x80\x80") << true << "\\xf4\\x90\\x80\\x80";
+        QTest::newRow("cut short") << QByteArray("a\xf0\x9f\x93") << true << "a\\xf0\\x9f\\x93";
+        QTest::newRow("a control character") << QByteArray("a\nb") << false << "a\\x0ab";
+    }
+    void namesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, stray);
+        QFETCH(QString, shown);
+        const QString text = NameFromBytes(bytes);
+        QCOMPARE(NameBytes(text), bytes);
+        QCOMPARE(HasStrayBytes(text), stray);
+        QCOMPARE(VisibleName(text), shown);
+        if (!stray)
+            QCOMPARE(text, QString::fromUtf8(bytes));
     }
 };
 
