@@ -10,8 +10,10 @@
 #include "joblistmodel.h"
 #include "joblistview.h"
 #include "qtdialogs.h"
+#include "runtimeerror.h"
 #include "settingsstore.h"
 #include "statuscolumn.h"
+#include "truthtext.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -229,6 +231,14 @@ ConversionJob Form1::job() const
     const int renderers = GetSetting(QStringLiteral("Renderers")).toInt(&ok);
     job.renderers = ok && renderers > 0 ? renderers : DefaultRenderers();
     job.dontStopForFailures = m_dontStop->isChecked();
+    const int digits = GetSetting(QStringLiteral("PageDigits")).toInt(&ok);
+    if (ok && digits >= 1 && digits <= 9)
+        job.pageDigits = digits;
+    try {
+        job.padToPageCount = TextToTruth(GetSetting(QStringLiteral("PadToPageCount"), QStringLiteral("False")));
+    } catch (const RuntimeError &) {
+        // a value that is no truth value: the numbers stay as they are
+    }
     return job;
 }
 

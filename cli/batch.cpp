@@ -82,6 +82,8 @@ int RunBatch(const Options &options)
     job.method = ConversionJob::Method::Ghostscript;
     job.multipage = options.multipage;
     job.keepPartialDocuments = options.keepPartial;
+    job.pageDigits = options.pageDigits;
+    job.padToPageCount = options.padToPageCount;
     job.destination = options.besideSource ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::Folder;
     if (!options.besideSource)
         job.outputFolder = QDir::toNativeSeparators(QDir(options.outputFolder).absolutePath());

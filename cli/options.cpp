@@ -37,6 +37,8 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption beside(QStringList{QStringLiteral("b"), QStringLiteral("beside-source")});
     const QCommandLineOption multipage(QStringList{QStringLiteral("m"), QStringLiteral("multipage")});
     const QCommandLineOption keepPartial(QStringLiteral("keep-partial"));
+    const QCommandLineOption digits(QStringLiteral("digits"), {}, QStringLiteral("N"));
+    const QCommandLineOption padToCount(QStringLiteral("pad-to-count"));
     const QCommandLineOption extension({QStringLiteral("e"), QStringLiteral("extension")}, {}, QStringLiteral("EXT"));
     const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
     const QCommandLineOption renderers({QStringLiteral("j"), QStringLiteral("renderers")}, {}, QStringLiteral("N"));
@@ -47,7 +49,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, extension, nul, renderers, shard, profile, resolution, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, extension, nul, renderers, shard, profile, resolution, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -61,7 +63,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &extension, &renderers, &shard, &profile, &resolution}) {
+    for (const QCommandLineOption *single : {&output, &digits, &extension, &renderers, &shard, &profile, &resolution}) {
         if (parser.values(*single).size() > 1) {
             result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
             return result;
@@ -71,6 +73,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     o.inputs = parser.positionalArguments();
     o.multipage = parser.isSet(multipage);
     o.keepPartial = parser.isSet(keepPartial);
+    o.padToPageCount = parser.isSet(padToCount);
     o.nulSeparated = parser.isSet(nul);
     o.json = parser.isSet(json);
     o.quiet = parser.isSet(quiet);
@@ -115,6 +118,14 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
         }
         o.profile.resolution = *dpi;
+    }
+    if (parser.isSet(digits)) {
+        const std::optional<int> n = wholeNumber(parser.value(digits), 1, 9);
+        if (!n) {
+            result.error = QStringLiteral("--digits wants a number from 1 to 9");
+            return result;
+        }
+        o.pageDigits = *n;
     }
     if (parser.isSet(renderers)) {
         const std::optional<int> n = wholeNumber(parser.value(renderers), 1, 256);

@@ -30,6 +30,9 @@ const OptionDoc Options[] = {
     {"-m, --multipage", "One multipage TIFF per document instead of one TIFF per page."},
     {"--keep-partial", "Keep the pages of a document some of whose pages could not be rendered, instead of "
                        "failing it whole."},
+    {"--digits N", "Number page files with at least N digits (1 to 9; default 3: NAME-001.tif)."},
+    {"--pad-to-count", "Number each document's page files with as many digits as its page count has, if "
+                       "that is more, so that they sort in order (NAME-0001.tif ... NAME-1200.tif)."},
     {"-e, --extension EXT", "The extension searched for in folders (default pdf; * for every file)."},
     {"-0, --null", "The list on standard input is separated by NUL characters instead of lines."},
     // These two list what the engine knows (see optionText).

@@ -27,6 +27,10 @@ struct ConversionJob
     // A document some of whose pages could not be rendered keeps the pages that were, instead of
     // failing whole.
     bool keepPartialDocuments = false;
+    // Page files are numbered with at least this many digits (report-001.tif), so that a plain
+    // sort keeps them in order; padded to the document's page count's width when asked.
+    int pageDigits = 3;
+    bool padToPageCount = false;
 };
 
 // The renderers to use by default: one per core.

@@ -114,9 +114,9 @@ void RemovePages(const QStringList &pages)
 
 } // namespace
 
-QString PageFileName(const QString &outputName, int page)
+QString PageFileName(const QString &outputName, int page, int digits)
 {
-    return RemoveExtension(outputName) + QStringLiteral("-%1.tif").arg(page, 3, 10, QChar(u'0'));
+    return RemoveExtension(outputName) + QStringLiteral("-%1.tif").arg(page, digits, 10, QChar(u'0'));
 }
 
 DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &request)
@@ -230,10 +230,12 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     // Converted only once every page has its final name; a page that cannot be placed fails the
     // document, and the pages placed before it go again: no half document is left behind.
     std::optional<DocumentFailure> notPlaced;
+    const int digits = request.padToPageCount ? std::max(request.pageDigits, int(QString::number(pages.size()).size()))
+                                              : request.pageDigits;
     for (int i = 1; i <= pages.size() && !notPlaced; ++i) {
         op.step(142, [] {});
         op.step(146, [&] {
-            const QString target = PageFileName(request.outputName, i);
+            const QString target = PageFileName(request.outputName, i, digits);
             try {
                 MoveFileReplacing(pages[i - 1], target);
                 result.pages.append(target);

@@ -31,6 +31,9 @@ struct GhostscriptRequest
     int spareRenderers = 0;
     // Pages the renderer could not find or draw leave the rest converted, instead of failing it.
     bool keepPartial = false;
+    // The page files' numbers: at least this many digits, or as many as the page count has.
+    int pageDigits = 3;
+    bool padToPageCount = false;
     // Told now and then, while it renders, how many pages it has begun.
     std::function<void(int pages)> pagesBegun;
 };
@@ -40,5 +43,6 @@ struct GhostscriptRequest
 // (report-001.tif, report-002.tif, ...), or leaves them staged for the joiner.
 DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &request);
 
-// The name of page `page` (from 1) for an output name: C:\Out\report.tif, 2 -> C:\Out\report-002.tif.
-QString PageFileName(const QString &outputName, int page);
+// The name of page `page` (from 1) for an output name, its number at least `digits` long:
+// C:\Out\report.tif, 2 -> C:\Out\report-002.tif.
+QString PageFileName(const QString &outputName, int page, int digits = 3);

@@ -216,6 +216,8 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
         GhostscriptRequest request{path, outputName};
         request.keepPagesStaged = job.multipage;
         request.keepPartial = job.keepPartialDocuments;
+        request.pageDigits = job.pageDigits;
+        request.padToPageCount = job.padToPageCount;
         request.ahead = ahead.get();
         request.spareRenderers = std::max(0, job.renderers - 1 - m_ahead->pendingCount());
         request.pagesBegun = [&, i](int pages) {

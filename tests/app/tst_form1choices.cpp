@@ -156,6 +156,33 @@ private slots:
                  storedAfter.isEmpty() ? QStringLiteral("<absent>") : storedAfter);
     }
 
+    // The page files' numbering is a remembered choice without a control: read when Start is
+    // pressed, anything unreadable leaving the usual three digits.
+    void pageNumberingComesFromTheStoredChoice_data()
+    {
+        QTest::addColumn<Settings>("stored");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<bool>("padded");
+        QTest::newRow("nothing stored") << Settings{} << 3 << false;
+        QTest::newRow("five, padded") << Settings{{"PageDigits", "5"}, {"PadToPageCount", "True"}} << 5 << true;
+        QTest::newRow("one, padded in lower case") << Settings{{"PageDigits", "1"}, {"PadToPageCount", "true"}} << 1 << true;
+        QTest::newRow("out of range") << Settings{{"PageDigits", "10"}, {"PadToPageCount", "False"}} << 3 << false;
+        QTest::newRow("not numbers or truths") << Settings{{"PageDigits", "four"}, {"PadToPageCount", "yes"}} << 3 << false;
+    }
+    void pageNumberingComesFromTheStoredChoice()
+    {
+        QFETCH(Settings, stored);
+        QFETCH(int, digits);
+        QFETCH(bool, padded);
+        WindowFixture f;
+        f.store(stored);
+        Form1 &window = f.load();
+        const ConversionJob job = window.job();
+        QCOMPARE(job.pageDigits, digits);
+        QCOMPARE(job.padToPageCount, padded);
+        QVERIFY(f.dialogs->reports.isEmpty());
+    }
+
     void browseThatCannotStoreIsReported()
     {
         WindowFixture f;

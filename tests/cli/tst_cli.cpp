@@ -220,6 +220,9 @@ private slots:
         QVERIFY(WriteTestPdf(f + QStringLiteral("/slow.pdf"), DistinctPages(40, QSize(612, 792))));
         // Long enough that a renderer left behind would still be at work when looked for.
         QVERIFY(WriteTestPdf(f + QStringLiteral("/long.pdf"), DistinctPages(200, QSize(595, 842))));
+        // Enough pages for page numbers of two digits.
+        QVERIFY(QDir().mkpath(f + QStringLiteral("/pages")));
+        QVERIFY(WriteTestPdf(f + QStringLiteral("/pages/twelve.pdf"), DistinctPages(12, QSize(72, 72))));
         QVERIFY(QDir().mkpath(f + QStringLiteral("/other")));
         QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/other/a.pdf")));
         // Names that are not UTF-8 (Latin-1 bytes), of a file and of a folder, beside a good one.
@@ -251,6 +254,18 @@ private slots:
             << QStringList{"-o", "{out}", "{in}/a.pdf", "{in}/b.pdf"} << QByteArray() << 0
             << QStringList{"converted  3 pages  {in}/a.pdf", "converted  1 pages  {in}/b.pdf"}
             << QStringList{"out/a-001.tif=1", "out/a-002.tif=1", "out/a-003.tif=1", "out/b-001.tif=1"};
+        QTest::newRow("page numbers of five digits")
+            << QStringList{"-o", "{out}", "--digits", "5", "{in}/a.pdf"} << QByteArray() << 0
+            << QStringList{"converted  3 pages  {in}/a.pdf"}
+            << QStringList{"out/a-00001.tif=1", "out/a-00002.tif=1", "out/a-00003.tif=1"};
+        // Each document's own count sets its width.
+        QStringList padded{"out/a-1.tif=1", "out/a-2.tif=1", "out/a-3.tif=1"};
+        for (int page = 1; page <= 12; ++page)
+            padded.append(QStringLiteral("out/twelve-%1.tif=1").arg(page, 2, 10, QChar(u'0')));
+        QTest::newRow("page numbers as wide as the page count")
+            << QStringList{"-o", "{out}", "--digits", "1", "--pad-to-count", "{in}/pages/twelve.pdf", "{in}/a.pdf"}
+            << QByteArray() << 0 << QStringList{"converted  12 pages  {in}/pages/twelve.pdf", "converted  3 pages  {in}/a.pdf"}
+            << padded;
         QTest::newRow("relative paths, folder tree beside each source, multipage")
             << QStringList{"--beside-source", "--multipage", "in/tree"} << QByteArray() << 0
             << QStringList{"converted  2 pages  {in}/tree/x.pdf", "converted  1 pages  {in}/tree/sub/y.pdf"}
@@ -422,6 +437,9 @@ private slots:
         QTest::newRow("resolution too high") << QStringList{"-o", "{out}", "-r", "1300", "{in}/b.pdf"};
         QTest::newRow("resolution of a fixed profile") << QStringList{"-o", "{out}", "-p", "fax", "-r", "300", "{in}/b.pdf"};
         QTest::newRow("extension with a separator") << QStringList{"-o", "{out}", "-e", "../pdf", "{in}"};
+        QTest::newRow("digits 0") << QStringList{"-o", "{out}", "--digits", "0", "{in}/b.pdf"};
+        QTest::newRow("digits 10") << QStringList{"-o", "{out}", "--digits", "10", "{in}/b.pdf"};
+        QTest::newRow("digits given twice") << QStringList{"-o", "{out}", "--digits", "4", "--digits", "5", "{in}/b.pdf"};
     }
     void usageErrorsConvertNothing()
     {

@@ -248,6 +248,8 @@ private slots:
         QCOMPARE(PageFileName(QStringLiteral("/out/report.tif"), 999), QStringLiteral("/out/report-999.tif"));
         QCOMPARE(PageFileName(QStringLiteral("/out/report.tif"), 1000), QStringLiteral("/out/report-1000.tif"));
         QCOMPARE(PageFileName(QStringLiteral("/out/a.b.tif"), 2), QStringLiteral("/out/a.b-002.tif"));
+        QCOMPARE(PageFileName(QStringLiteral("/out/report.tif"), 7, 5), QStringLiteral("/out/report-00007.tif"));
+        QCOMPARE(PageFileName(QStringLiteral("/out/report.tif"), 12, 1), QStringLiteral("/out/report-12.tif"));
     }
 };
 
