@@ -11,6 +11,7 @@
 #include "pathnames.h"
 #include "resultreport.h"
 #include "terminalprogress.h"
+#include "uptodate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +92,21 @@ int RunBatch(const Options &options)
     job.renderers = options.renderers > 0 ? options.renderers : DefaultRenderers();
     // Nothing may wait for a click: failures are told in the lines.
     job.dontStopForFailures = true;
+    if (options.skipExisting) {
+        // What an earlier, interrupted batch finished is told, not made again.
+        documents.clear();
+        for (const QString &path : std::as_const(job.documents)) {
+            if (IsUpToDate(job, path)) {
+                report.skipped(path);
+                progress.documentFinished();
+            } else {
+                documents.append(path);
+            }
+        }
+        job.documents = documents;
+        if (documents.isEmpty())
+            return report.failedCount() > 0 ? 1 : 0;
+    }
 
     HeadlessView view(documents);
     EngineContext context(dialogs, view, QCoreApplication::applicationDirPath());

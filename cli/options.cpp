@@ -39,6 +39,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption keepPartial(QStringLiteral("keep-partial"));
     const QCommandLineOption digits(QStringLiteral("digits"), {}, QStringLiteral("N"));
     const QCommandLineOption padToCount(QStringLiteral("pad-to-count"));
+    const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
     const QCommandLineOption extension({QStringLiteral("e"), QStringLiteral("extension")}, {}, QStringLiteral("EXT"));
     const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
     const QCommandLineOption renderers({QStringLiteral("j"), QStringLiteral("renderers")}, {}, QStringLiteral("N"));
@@ -49,7 +50,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, extension, nul, renderers, shard, profile, resolution, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, extension, nul, renderers, shard, profile, resolution, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -74,6 +75,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     o.multipage = parser.isSet(multipage);
     o.keepPartial = parser.isSet(keepPartial);
     o.padToPageCount = parser.isSet(padToCount);
+    o.skipExisting = parser.isSet(skipExisting);
     o.nulSeparated = parser.isSet(nul);
     o.json = parser.isSet(json);
     o.quiet = parser.isSet(quiet);

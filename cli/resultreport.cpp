@@ -50,6 +50,11 @@ QString ResultReport::ReplacedLine(const QString &path, const QString &by)
     return QStringLiteral("replaced  by %1  %2").arg(visible(by), visible(path));
 }
 
+QString ResultReport::SkippedLine(const QString &path)
+{
+    return QStringLiteral("skipped  up to date  %1").arg(visible(path));
+}
+
 void ResultReport::write(const QString &line)
 {
     if (m_beforeWriting)
@@ -81,6 +86,16 @@ void ResultReport::failed(const QString &path, const QString &reason)
                                   {QStringLiteral("reason"), reason}},
                                  path))
                  : FailedLine(path, reason));
+}
+
+void ResultReport::skipped(const QString &path)
+{
+    if (m_quiet)
+        return;
+    write(m_json ? json(withPath({{QStringLiteral("status"), QStringLiteral("skipped")},
+                                  {QStringLiteral("reason"), QStringLiteral("up to date")}},
+                                 path))
+                 : SkippedLine(path));
 }
 
 void ResultReport::replaced(const QString &path, const QString &by)

@@ -16,6 +16,8 @@ public:
 
     void converted(const QString &path, int pages);
     void failed(const QString &path, const QString &reason);
+    // A document not converted because its output is already there and newer.
+    void skipped(const QString &path);
     // A document reported converted whose result a later one of the same name took over.
     void replaced(const QString &path, const QString &by);
 
@@ -32,6 +34,7 @@ public:
     static QString ConvertedLine(const QString &path, int pages);
     static QString FailedLine(const QString &path, const QString &reason);
     static QString ReplacedLine(const QString &path, const QString &by);
+    static QString SkippedLine(const QString &path);
 
 private:
     void write(const QString &line);

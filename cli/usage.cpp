@@ -33,6 +33,9 @@ const OptionDoc Options[] = {
     {"--digits N", "Number page files with at least N digits (1 to 9; default 3: NAME-001.tif)."},
     {"--pad-to-count", "Number each document's page files with as many digits as its page count has, if "
                        "that is more, so that they sort in order (NAME-0001.tif ... NAME-1200.tif)."},
+    {"--skip-existing", "Skip a document whose output is complete and newer than the PDF (its multipage file, "
+                        "or a page file for every page), so that an interrupted batch resumes where it "
+                        "stopped; it is reported as skipped."},
     {"-e, --extension EXT", "The extension searched for in folders (default pdf; * for every file)."},
     {"-0, --null", "The list on standard input is separated by NUL characters instead of lines."},
     // These two list what the engine knows (see optionText).
@@ -49,7 +52,7 @@ const OptionDoc Options[] = {
 
 const char *const Output =
     "One line per document on standard output, as each is done and in list order (paths that are missing, "
-    "not regular files or not UTF-8 first). The fields are separated by two blanks, and a control character in a "
+    "not regular files or not UTF-8 first, then those skipped as up to date). The fields are separated by two blanks, and a control character in a "
     "path is written as \\xHH. With --json each line is a JSON object instead. While standard error "
     "is a terminal, a progress line is shown there. A file whose path is not valid UTF-8 is not converted "
     "but reported failed (\"file name is not valid UTF-8\"; rename it to convert it), each such byte of "
@@ -60,8 +63,10 @@ const char *const Output =
 const char *const OutputLines =
     "converted  N pages  PATH\n"
     "failed  REASON  PATH\n"
+    "skipped  up to date  PATH\n"
     "{\"status\":\"converted\",\"pages\":N,\"path\":\"PATH\"}\n"
     "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\"}\n"
+    "{\"status\":\"skipped\",\"reason\":\"up to date\",\"path\":\"PATH\"}\n"
     "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\",\"path_bytes\":\"BASE64\"}";
 
 const char *const ExitStatus =

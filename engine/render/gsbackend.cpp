@@ -119,6 +119,11 @@ QString PageFileName(const QString &outputName, int page, int digits)
     return RemoveExtension(outputName) + QStringLiteral("-%1.tif").arg(page, digits, 10, QChar(u'0'));
 }
 
+int PageNumberWidth(int pageDigits, bool padToPageCount, int pageCount)
+{
+    return padToPageCount ? std::max(pageDigits, int(QString::number(pageCount).size())) : pageDigits;
+}
+
 DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &request)
 {
     Operation op(context.dialogs, QStringLiteral("Plinthar2021/08/31.PDF.PDF_To_TIFF_GS"));
@@ -230,8 +235,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     // Converted only once every page has its final name; a page that cannot be placed fails the
     // document, and the pages placed before it go again: no half document is left behind.
     std::optional<DocumentFailure> notPlaced;
-    const int digits = request.padToPageCount ? std::max(request.pageDigits, int(QString::number(pages.size()).size()))
-                                              : request.pageDigits;
+    const int digits = PageNumberWidth(request.pageDigits, request.padToPageCount, int(pages.size()));
     for (int i = 1; i <= pages.size() && !notPlaced; ++i) {
         op.step(142, [] {});
         op.step(146, [&] {

@@ -46,3 +46,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
 // The name of page `page` (from 1) for an output name, its number at least `digits` long:
 // C:\Out\report.tif, 2 -> C:\Out\report-002.tif.
 QString PageFileName(const QString &outputName, int page, int digits = 3);
+
+// How many digits a document's page numbers get: `pageDigits`, or as many as its page count has
+// when `padToPageCount` and that is more.
+int PageNumberWidth(int pageDigits, bool padToPageCount, int pageCount);

@@ -453,6 +453,57 @@ private slots:
         checkSettingsUntouched();
     }
 
+    // A batch run again with --skip-existing converts only what is not complete and newer than
+    // its PDF; what it skips it leaves exactly as it was.
+    void resumingSkipsWhatIsUpToDate_data()
+    {
+        QTest::addColumn<bool>("multipage");
+        QTest::addColumn<QString>("change"); // made to the first run's outcome for a.pdf
+        QTest::addColumn<bool>("aAgain");    // a.pdf converted again
+        for (const bool multipage : {false, true}) {
+            const char *form = multipage ? "multipage" : "page files";
+            QTest::addRow("%s, all there", form) << multipage << "" << false;
+            QTest::addRow("%s, a file gone", form) << multipage << "remove" << true;
+            QTest::addRow("%s, the PDF changed since", form) << multipage << "touch" << true;
+            QTest::addRow("%s, a link planted in place of a file", form) << multipage << "link" << true;
+        }
+    }
+    void resumingSkipsWhatIsUpToDate()
+    {
+        QFETCH(bool, multipage);
+        QFETCH(QString, change);
+        QFETCH(bool, aAgain);
+        QVERIFY(freshCase());
+        QStringList arguments{"-o", out(), in() + "/a.pdf", in() + "/b.pdf"};
+        if (multipage)
+            arguments.prepend("-m");
+        QCOMPARE(run(arguments).exitCode, 0);
+        const QString changed = out() + (multipage ? "/a.tif" : "/a-002.tif");
+        if (change == QStringLiteral("remove")) {
+            QVERIFY(QFile::remove(changed));
+        } else if (change == QStringLiteral("touch")) {
+            QFile pdf(in() + "/a.pdf");
+            QVERIFY(pdf.open(QIODevice::ReadWrite));
+            QVERIFY(pdf.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        } else if (change == QStringLiteral("link")) {
+            QVERIFY(QFile::rename(changed, changed + ".kept"));
+            QVERIFY(QFile::link(changed + ".kept", changed));
+        }
+        // What b.pdf's run left, to be found untouched.
+        const QString bOut = out() + (multipage ? "/b.tif" : "/b-001.tif");
+        const QDateTime bWritten = QFileInfo(bOut).lastModified();
+
+        const Result again = run(QStringList{"--skip-existing"} + arguments);
+        QCOMPARE(again.exitCode, 0);
+        const QString aLine = aAgain ? "converted  3 pages  " + in() + "/a.pdf" : "skipped  up to date  " + in() + "/a.pdf";
+        QCOMPARE(lines(again.out), (QStringList{aAgain ? "skipped  up to date  " + in() + "/b.pdf" : aLine,
+                                                aAgain ? aLine : "skipped  up to date  " + in() + "/b.pdf"}));
+        QCOMPARE(QFileInfo(bOut).lastModified(), bWritten);
+        QVERIFY(!QFileInfo(changed).isSymLink());
+        QCOMPARE(multipage ? TiffPageCount(out() + "/a.tif") : TiffPageCount(changed), multipage ? 3 : 1);
+        checkNothingStaged();
+    }
+
     void jsonLinesParseBack()
     {
         QVERIFY(freshCase());
