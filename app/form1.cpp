@@ -208,6 +208,12 @@ ImageProfile Form1::imageProfile() const
     profile.kind = ImageProfile::Kind(m_profile->currentData().toInt());
     if (ImageProfile::takesResolution(profile.kind))
         profile.resolution = m_resolution->value();
+    // A remembered choice without a control of its own, for the kinds that take one.
+    bool ok = false;
+    const int threshold = GetSetting(QStringLiteral("Threshold")).toInt(&ok);
+    if (ok && threshold >= ImageProfile::MinThreshold && threshold <= ImageProfile::MaxThreshold
+        && ImageProfile::takesThreshold(profile.kind))
+        profile.threshold = threshold;
     return profile;
 }
 

@@ -46,11 +46,12 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption shard(QStringLiteral("shard"), {}, QStringLiteral("I/N"));
     const QCommandLineOption profile(QStringList{QStringLiteral("p"), QStringLiteral("profile")}, {}, QStringLiteral("KIND"));
     const QCommandLineOption resolution(QStringList{QStringLiteral("r"), QStringLiteral("resolution")}, {}, QStringLiteral("DPI"));
+    const QCommandLineOption threshold(QStringLiteral("threshold"), {}, QStringLiteral("PERCENT"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, extension, nul, renderers, shard, profile, resolution, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, extension, nul, renderers, shard, profile, resolution, threshold, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -64,7 +65,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &digits, &extension, &renderers, &shard, &profile, &resolution}) {
+    for (const QCommandLineOption *single : {&output, &digits, &extension, &renderers, &shard, &profile, &resolution, &threshold}) {
         if (parser.values(*single).size() > 1) {
             result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
             return result;
@@ -120,6 +121,22 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
         }
         o.profile.resolution = *dpi;
+    }
+    if (parser.isSet(threshold)) {
+        const std::optional<int> percent =
+            wholeNumber(parser.value(threshold), ImageProfile::MinThreshold, ImageProfile::MaxThreshold);
+        if (!percent) {
+            result.error = QStringLiteral("--threshold wants a percentage from %1 to %2")
+                               .arg(ImageProfile::MinThreshold)
+                               .arg(ImageProfile::MaxThreshold);
+            return result;
+        }
+        // Only black and white by one level takes it; another kind would silently ignore it.
+        if (!ImageProfile::takesThreshold(o.profile.kind)) {
+            result.error = QStringLiteral("--threshold is for the black-and-white and fax profiles");
+            return result;
+        }
+        o.profile.threshold = *percent;
     }
     if (parser.isSet(digits)) {
         const std::optional<int> n = wholeNumber(parser.value(digits), 1, 9);

@@ -6,8 +6,9 @@ rem and current.pdf stays, so that a broken document is reported rather than pas
 rem
 rem The program may name the image it wants as DEVICE RESOLUTION COMPRESSION, for instance
 rem   tiffgray 300 lzw   or   tiffg4 300 g4   or   tiffg3 204x196 g3
-rem Without arguments: 24-bit colour at 300 dpi, LZW. Two more, FIRST and LAST (or - for the end),
-rem render only those pages, still numbered from 1.
+rem Without arguments: 24-bit colour at 300 dpi, LZW. Two more, FIRST and LAST (- for the start and
+rem the end), render only those pages, still numbered from 1. A sixth, THRESHOLD, is the level in
+rem percent of white (1-99, default 50) that black and white pages are held against.
 setlocal EnableExtensions DisableDelayedExpansion
 cd /d "%~dp0"
 
@@ -16,9 +17,12 @@ set "RESOLUTION=300"
 set "COMPRESSION=lzw"
 set "FIRST="
 set "LAST="
+set "THRESHOLD=50"
 if not "%~1"=="" call :settings "%~1" "%~2" "%~3"
 if errorlevel 1 exit /b 2
 if not "%~4"=="" call :range "%~4" "%~5"
+if errorlevel 1 exit /b 2
+if not "%~6"=="" call :level "%~6"
 if errorlevel 1 exit /b 2
 
 rem Ghostscript: the one in the program's ps\ folder, else where its installer registers itself,
@@ -40,7 +44,7 @@ if /i "%DEVICE%"=="tiffg4" goto threshold
 "%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "(current.pdf) (r) file runpdf"
 goto rendered
 :threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice" -c "(current.pdf) (r) file runpdf"
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 %THRESHOLD% 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice" -c "(current.pdf) (r) file runpdf"
 :rendered
 if errorlevel 1 (
     del /q current?????*.tif 2>nul
@@ -72,18 +76,32 @@ rem A range of pages: digits only; the last may be - for the end.
 :range
 set "FIRST=%~1"
 set "LAST=%~2"
-for /f "delims=0123456789" %%X in ("%FIRST%") do set "FIRST="
+if "%FIRST%"=="-" set "FIRST=all"
+if not "%FIRST%"=="all" for /f "delims=0123456789" %%X in ("%FIRST%") do set "FIRST="
 if "%LAST%"=="" set "LAST=bad"
 if "%LAST%"=="-" set "LAST="
 if defined LAST for /f "delims=0123456789" %%X in ("%LAST%") do set "LAST=bad"
 if not defined FIRST goto badrange
 if "%LAST%"=="bad" goto badrange
-set "FIRST=-dFirstPage=%FIRST%"
+if "%FIRST%"=="all" (set "FIRST=") else set "FIRST=-dFirstPage=%FIRST%"
 if defined LAST set "LAST=-dLastPage=%LAST%"
 exit /b 0
 
 :badrange
 echo pdf2tiff2.bat: unknown page range: %1 %2 1>&2
+exit /b 2
+
+rem A threshold: 1 to 99, digits only, no leading zero.
+:level
+set "THRESHOLD=%~1"
+for /f "delims=0123456789" %%X in ("%THRESHOLD%") do set "THRESHOLD="
+if not defined THRESHOLD goto badlevel
+if "%THRESHOLD:~0,1%"=="0" goto badlevel
+if not "%THRESHOLD:~2%"=="" goto badlevel
+exit /b 0
+
+:badlevel
+echo pdf2tiff2.bat: unknown threshold: %1 1>&2
 exit /b 2
 
 :shipped

@@ -9,7 +9,9 @@
 #   tiffgray 300 lzw      8-bit grey          tiffg4 300 g4       black and white, by a threshold
 #   tiffg3 204x196 g3     fax                 tiffscaled 300 g4   black and white, dithered
 # Without arguments it makes 24-bit colour at 300 dpi, LZW, as it always has. Two more arguments,
-# FIRST and LAST (or "-" for the end), render only those pages; they are still numbered from 1.
+# FIRST and LAST ("-" for the start and the end), render only those pages; they are still numbered
+# from 1. A sixth, THRESHOLD, is the level in percent of white (1-99, default 50) that black and
+# white pages are held against.
 case "$0" in */*) cd "${0%/*}" || exit 1 ;; esac
 
 device="${1:-tiff24nc}"
@@ -17,11 +19,13 @@ resolution="${2:-300}"
 compression="${3:-lzw}"
 first="${4:-}"
 last="${5:-}"
+threshold="${6:-50}"
 case "$device" in tiff24nc | tiffgray | tiffg3 | tiffg4 | tiffscaled) ;; *) device="" ;; esac
 case "$resolution" in "" | *[!0-9x]* | x* | *x | *x*x*) resolution="" ;; esac
 case "$compression" in lzw | g3 | g4) ;; *) compression="" ;; esac
-case "$first" in "") ;; *[!0-9]*) compression="" ;; *) first="-dFirstPage=$first" ;; esac
+case "$first" in "" | -) first="" ;; *[!0-9]*) compression="" ;; *) first="-dFirstPage=$first" ;; esac
 case "$last" in "" | -) last="" ;; *[!0-9]*) compression="" ;; *) last="-dLastPage=$last" ;; esac
+case "$threshold" in [1-9] | [1-9][0-9]) ;; *) compression="" ;; esac
 if [ -z "$device" ] || [ -z "$resolution" ] || [ -z "$compression" ]; then
     echo "pdf2tiff2.sh: unknown image settings: $*" >&2
     exit 2
@@ -31,7 +35,7 @@ fi
 # pattern of dots (every pixel is held against the same level).
 case "$device" in
 tiffg3 | tiffg4)
-    set -- -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice"
+    set -- -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 $threshold 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice"
     ;;
 *) set -- ;;
 esac

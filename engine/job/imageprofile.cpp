@@ -78,11 +78,31 @@ int ImageProfile::dotsPerInch() const
     return std::clamp(resolution, MinResolution, MaxResolution);
 }
 
+bool ImageProfile::takesThreshold(Kind kind)
+{
+    return kind == Kind::BlackAndWhite || kind == Kind::Fax;
+}
+
+int ImageProfile::thresholdPercent() const
+{
+    return takesThreshold(kind) ? std::clamp(threshold, MinThreshold, MaxThreshold) : DefaultThreshold;
+}
+
 QStringList ImageProfile::scriptArguments() const
 {
+    const QStringList after = scriptArgumentsAfterRange();
+    if (!after.isEmpty())
+        return explicitScriptArguments() + QStringList{QStringLiteral("-"), QStringLiteral("-")} + after;
     if (kind == Kind::Colour && dotsPerInch() == ownResolution(kind))
         return {};
     return explicitScriptArguments();
+}
+
+QStringList ImageProfile::scriptArgumentsAfterRange() const
+{
+    if (thresholdPercent() == DefaultThreshold)
+        return {};
+    return {QString::number(thresholdPercent())};
 }
 
 QStringList ImageProfile::explicitScriptArguments() const

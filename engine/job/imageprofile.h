@@ -15,9 +15,15 @@ struct ImageProfile
     Kind kind = Kind::Colour;
     // Dots per inch for the kinds that take one (see takesResolution); 0 means the kind's own.
     int resolution = 0;
+    // For the kinds that turn grey into black or white by one level (see takesThreshold): a pixel
+    // lighter than this percentage of white turns white, a darker one black.
+    int threshold = DefaultThreshold;
 
     static constexpr int MinResolution = 72;
     static constexpr int MaxResolution = 1200;
+    static constexpr int DefaultThreshold = 50;
+    static constexpr int MinThreshold = 1;
+    static constexpr int MaxThreshold = 99;
 
     static QList<Kind> kinds();
     // What the user reads in the choice, and the text the choice is stored as.
@@ -28,14 +34,23 @@ struct ImageProfile
     // fax and screen have theirs fixed.
     static bool takesResolution(Kind kind);
     static int ownResolution(Kind kind);
+    // Black and white and fax hold every pixel against one level; the dithered kind does not.
+    static bool takesThreshold(Kind kind);
 
     // The horizontal resolution the pages get.
     int dotsPerInch() const;
-    // What the rendering script is given: device, resolution, compression. Nothing at all for
-    // the default, so a script a site edited before profiles existed sees what it always saw.
+    // The threshold the pages get: the chosen one for the kinds that take one, else the default.
+    int thresholdPercent() const;
+
+    // What the rendering script is given: device, resolution, compression, and after the page
+    // range ("-" "-" for every page) a threshold other than the default. Nothing at all for the
+    // default, so a script a site edited before profiles existed sees what it always saw.
     QStringList scriptArguments() const;
-    // The same, spelled out for the default too: where more arguments follow them.
+    // Device, resolution and compression, spelled out for the default too: where the page range
+    // follows them.
     QStringList explicitScriptArguments() const;
+    // What follows the page range: the threshold, when it is not the default.
+    QStringList scriptArgumentsAfterRange() const;
 
     bool operator==(const ImageProfile &other) const = default;
 };

@@ -66,7 +66,8 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
             part.process = StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
                                                arguments + QStringList{QString::number(part.first),
                                                                        part.last ? QString::number(part.last)
-                                                                                 : QStringLiteral("-")});
+                                                                                 : QStringLiteral("-")}
+                                                   + context.job.profile.scriptArgumentsAfterRange());
             if (!part.process)
                 return Outcome::NotWhole;
         }

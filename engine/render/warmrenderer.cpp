@@ -30,9 +30,12 @@ const char Prelude[] = R"(
 } bind def
 )";
 
-// What the script adds for black and white: every pixel held against one threshold.
-const char Threshold[] =
-    "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds <80> >> sethalftone } >> setpagedevice\n";
+// What the script adds for black and white: every pixel held against one level, `percent` of white.
+QByteArray Threshold(int percent)
+{
+    return "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 "
+           + QByteArray::number(percent) + " 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice\n";
+}
 
 // The PostScript literal for a path, as hexadecimal: no byte of it is read as syntax.
 QByteArray PostScriptHexString(const QString &path)
@@ -42,10 +45,11 @@ QByteArray PostScriptHexString(const QString &path)
 
 } // namespace
 
-WarmRenderer::WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit)
+WarmRenderer::WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit, int threshold)
     : m_staging(staging)
     , m_image(imageArguments)
     , m_memoryLimit(memoryLimit)
+    , m_threshold(threshold)
 {
 }
 
@@ -76,7 +80,7 @@ bool WarmRenderer::startRenderer(const QString &runFolder)
 
     QByteArray prelude = "/QvMarker (" + m_marker + ") def\n" + Prelude;
     if (device == QLatin1String("tiffg3") || device == QLatin1String("tiffg4"))
-        prelude += Threshold;
+        prelude += Threshold(m_threshold);
     // Commands come one line at a time from standard input, which stays open.
     prelude += "(%stdin) (r) file cvx exec\n";
     const QStringList arguments{

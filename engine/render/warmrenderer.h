@@ -23,7 +23,8 @@ class WarmRenderer
 {
 public:
     // `imageArguments`: device, resolution and compression, as the script takes them.
-    WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit);
+    // `threshold`: the level, in percent of white, black and white pages are held against.
+    WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit, int threshold = 50);
     ~WarmRenderer();
 
     WarmRenderer(const WarmRenderer &) = delete;
@@ -50,6 +51,7 @@ private:
     StagingArea &m_staging;
     QStringList m_image;
     qint64 m_memoryLimit;
+    int m_threshold;
     std::unique_ptr<ChildProcess> m_gs;
     QString m_ownFolder;   // its temporary folder, in the run's staging folder
     QString m_runFolder;   // the only folder it may read and write

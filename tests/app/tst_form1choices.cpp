@@ -183,6 +183,29 @@ private slots:
         QVERIFY(f.dialogs->reports.isEmpty());
     }
 
+    // The black and white threshold is remembered too, without a control; it goes only to the
+    // kinds that take one, and only within its range.
+    void thresholdComesFromTheStoredChoice_data()
+    {
+        QTest::addColumn<Settings>("stored");
+        QTest::addColumn<int>("threshold");
+        QTest::newRow("black and white at 70") << Settings{{"Profile", "black-and-white"}, {"Threshold", "70"}} << 70;
+        QTest::newRow("fax at 30") << Settings{{"Profile", "fax"}, {"Threshold", "30"}} << 30;
+        QTest::newRow("greyscale takes none") << Settings{{"Profile", "greyscale"}, {"Threshold", "70"}} << 50;
+        QTest::newRow("out of range") << Settings{{"Profile", "black-and-white"}, {"Threshold", "100"}} << 50;
+        QTest::newRow("nothing stored") << Settings{{"Profile", "black-and-white"}} << 50;
+    }
+    void thresholdComesFromTheStoredChoice()
+    {
+        QFETCH(Settings, stored);
+        QFETCH(int, threshold);
+        WindowFixture f;
+        f.store(stored);
+        Form1 &window = f.load();
+        QCOMPARE(ImageProfile::key(window.job().profile.kind), stored.value(QStringLiteral("Profile")));
+        QCOMPARE(window.job().profile.threshold, threshold);
+    }
+
     void browseThatCannotStoreIsReported()
     {
         WindowFixture f;

@@ -437,6 +437,8 @@ private slots:
         QTest::newRow("resolution too high") << QStringList{"-o", "{out}", "-r", "1300", "{in}/b.pdf"};
         QTest::newRow("resolution of a fixed profile") << QStringList{"-o", "{out}", "-p", "fax", "-r", "300", "{in}/b.pdf"};
         QTest::newRow("extension with a separator") << QStringList{"-o", "{out}", "-e", "../pdf", "{in}"};
+        QTest::newRow("threshold of a profile without one") << QStringList{"-o", "{out}", "--threshold", "60", "{in}/b.pdf"};
+        QTest::newRow("threshold 100") << QStringList{"-o", "{out}", "-p", "fax", "--threshold", "100", "{in}/b.pdf"};
         QTest::newRow("digits 0") << QStringList{"-o", "{out}", "--digits", "0", "{in}/b.pdf"};
         QTest::newRow("digits 10") << QStringList{"-o", "{out}", "--digits", "10", "{in}/b.pdf"};
         QTest::newRow("digits given twice") << QStringList{"-o", "{out}", "--digits", "4", "--digits", "5", "{in}/b.pdf"};

@@ -156,6 +156,63 @@ private slots:
                      qPrintable(QStringLiteral("%1 black, %2 white").arg(black).arg(white)));
     }
 
+    // The threshold decides a light grey field (drawn at 60 % white, a little lighter once its
+    // colour is converted): white while the threshold is well below it, black well above.
+    void theThresholdDecidesGreyFields_data()
+    {
+        QTest::addColumn<ImageProfile>("chosen");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<bool>("black");
+        using K = ImageProfile::Kind;
+        QTest::newRow("black and white, default") << profile(K::BlackAndWhite) << 50 << false;
+        QTest::newRow("black and white at 40 %") << profile(K::BlackAndWhite) << 40 << false;
+        QTest::newRow("black and white at 85 %") << profile(K::BlackAndWhite) << 85 << true;
+        QTest::newRow("black and white at 85 %, 150 dpi") << profile(K::BlackAndWhite, 150) << 85 << true;
+        QTest::newRow("fax at 85 %") << profile(K::Fax) << 85 << true;
+        QTest::newRow("fax at 10 %") << profile(K::Fax) << 10 << false;
+    }
+    void theThresholdDecidesGreyFields()
+    {
+        QFETCH(ImageProfile, chosen);
+        QFETCH(int, threshold);
+        QFETCH(bool, black);
+        chosen.threshold = threshold;
+        const QString pdf = m_dir.filePath(QStringLiteral("lightgrey.pdf"));
+        QVERIFY(WriteTestPdf(pdf, {TestPage{QSize(144, 144), 153, -1, {}}})); // 153/255: 60 % white
+        const QString out = convert(pdf, chosen);
+        QVERIFY(!out.isEmpty());
+
+        const TiffPage page = ReadTiffPage(out + QStringLiteral("/lightgrey-001.tif"));
+        const QRect field(page.size.width() / 2, 0, page.size.width() / 2, page.size.height() / 2);
+        const QList<quint32> pixels = ReadTiffPixels(out + QStringLiteral("/lightgrey-001.tif"), 0, field);
+        QCOMPARE(pixels.size(), field.width() * field.height());
+        QCOMPARE(pixels.count(black ? 0xFF000000u : 0xFFFFFFFFu), pixels.size());
+    }
+
+    // A threshold reaches the script after the page range, which it then names in full; a
+    // threshold of a kind that takes none is not passed on.
+    void theScriptIsToldTheThreshold_data()
+    {
+        QTest::addColumn<ImageProfile>("chosen");
+        QTest::addColumn<QStringList>("arguments");
+        using K = ImageProfile::Kind;
+        ImageProfile faint = profile(K::BlackAndWhite);
+        faint.threshold = 70;
+        ImageProfile greyscale = profile(K::Greyscale);
+        greyscale.threshold = 70;
+        ImageProfile defaultLevel = profile(K::Fax);
+        defaultLevel.threshold = 50;
+        QTest::newRow("black and white at 70 %") << faint << QStringList{"tiffg4", "300", "g4", "-", "-", "70"};
+        QTest::newRow("greyscale takes none") << greyscale << QStringList{"tiffgray", "300", "lzw"};
+        QTest::newRow("the default is not told") << defaultLevel << QStringList{"tiffg3", "204x196", "g3"};
+    }
+    void theScriptIsToldTheThreshold()
+    {
+        QFETCH(ImageProfile, chosen);
+        QFETCH(QStringList, arguments);
+        QCOMPARE(chosen.scriptArguments(), arguments);
+    }
+
     // One multipage file holds the pages exactly as they were rendered one by one: strips copied,
     // with their compression, photometric and resolution.
     void multipageFilesKeepEveryProfile_data()
@@ -244,6 +301,9 @@ private slots:
         QTest::newRow("resolution with a command") << QStringList{"tiffgray", "300;id", "lzw"};
         QTest::newRow("resolution with an option") << QStringList{"tiffgray", "300 -dNOSAFER", "lzw"};
         QTest::newRow("compression") << QStringList{"tiffgray", "300", "jpeg"};
+        QTest::newRow("threshold of 100") << QStringList{"tiffg4", "300", "g4", "-", "-", "100"};
+        QTest::newRow("threshold with a command") << QStringList{"tiffg4", "300", "g4", "-", "-", "7 quit"};
+        QTest::newRow("threshold with a leading zero") << QStringList{"tiffg4", "300", "g4", "-", "-", "07"};
     }
 
     void theScriptRefusesUnknownSettings()
