@@ -2,6 +2,7 @@
 // stand-in for Ghostscript's console program: its lines, its exit status, the pages it writes;
 // and two copies at once, which share the user's private temporary folder.
 #include "enginerun.h"
+#include "standin.h"
 #include "tifftools.h"
 
 #include <QDir>
@@ -11,19 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// A "PDF" the stand-in understands: how many pages to write, or "fail".
-bool WriteStandInPdf(const QString &path, const QByteArray &instruction)
-{
-    return WriteBytes(path, "%PDF-1.4\n%STANDIN " + instruction + "\n%%EOF\n");
-}
-
-// The grey the stand-in gives page p: 20 * p, in a byte.
-quint32 GreyOf(int page)
-{
-    const quint32 g = quint32(20 * page) & 0xFFu;
-    return 0xff000000u | (g << 16) | (g << 8) | g;
-}
 
 QString native(const QString &path)
 {
