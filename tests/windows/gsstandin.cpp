@@ -4,6 +4,7 @@
 //   %STANDIN pages=N   N pages, 16x16 grey, page p filled with grey 20*p; exit 0
 //   %STANDIN fail      one page, then exit 1
 //   %STANDIN hang      its process id into standin.pid, then waits a minute
+// The document is named as a file or read by "(NAME) (r) file runpdf" as the script does.
 // -dFirstPage and -dLastPage limit the pages written (still numbered from 1), and each run notes
 // its range in the file STANDIN_LOG names, if set. With STANDIN_GATE set to a path, it makes
 // PATH.waiting and writes nothing until PATH exists (at most two minutes).
@@ -63,7 +64,9 @@ int main(int argc, char *argv[])
             first = std::atoi(arg.c_str() + 12);
         else if (arg.rfind("-dLastPage=", 0) == 0)
             last = std::atoi(arg.c_str() + 11);
-        else if (arg[0] != '-')
+        else if (const auto end = arg.find(") (r) file runpdf"); arg[0] == '(' && end != std::string::npos)
+            input = arg.substr(1, end - 1); // the script's way of reading a file as a PDF only
+        else if (arg[0] != '-' && arg[0] != '<')
             input = arg;
     }
     std::ifstream in(input, std::ios::binary);
