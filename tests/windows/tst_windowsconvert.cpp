@@ -6,6 +6,7 @@
 #include "tifftools.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +17,17 @@ namespace {
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Every file and folder under the folder, by path relative to it.
+QStringList TreeOf(const QString &folder)
+{
+    QStringList tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        tree.append(QDir(folder).relativeFilePath(it.next()));
+    tree.sort();
+    return tree;
 }
 
 } // namespace
@@ -137,12 +149,16 @@ private slots:
         QStringList live = runFolders();
         live.removeOne(QStringLiteral("run-crashed"));
         QCOMPARE(live.size(), 1);
+        // Its staged document, pages not yet written: nothing of it may go while it runs.
+        const QStringList staged = TreeOf(privateFolder() + u'/' + live.constFirst());
+        QVERIFY2(staged.filter(QStringLiteral("current.pdf")).size() == 1, qPrintable(staged.join(u' ')));
 
         QProcess b;
         start(b, {QStringLiteral("--beside-source"), native(second + QStringLiteral("/b.pdf"))});
         QVERIFY(b.waitForFinished(120000));
         QCOMPARE(b.exitCode(), 0);
         QCOMPARE(runFolders(), live); // the crashed copy's folder went, the live one stayed
+        QCOMPARE(TreeOf(privateFolder() + u'/' + live.constFirst()), staged);
         QCOMPARE(FilesIn(second), (QStringList{QStringLiteral("b-001.tif"), QStringLiteral("b-002.tif"),
                                                QStringLiteral("b.pdf")}));
 
