@@ -12,12 +12,14 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
-#ifndef QUORVANE_NO_LOCAL_SOCKET
 #include <QLocalServer>
 #include <QLocalSocket>
-#endif
 #include <QPointer>
 #include <QTimer>
+
+#ifdef Q_OS_WIN
+#include "sessionpipe.h"
+#endif
 
 namespace {
 
@@ -33,6 +35,11 @@ const char Refused = '0';
 
 QString SingleInstance::SocketPath()
 {
+#ifdef Q_OS_WIN
+    // A named pipe: no folder to keep it in, so the name is the user's and session's own, the
+    // pipe admits only this user, and a sender checks whose server answers.
+    return SessionPipeName(QStringLiteral("quorvane-window"));
+#else
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime))
         return JoinPath(runtime, QStringLiteral("quorvane-window"));
@@ -47,6 +54,7 @@ QString SingleInstance::SocketPath()
     } catch (const RuntimeError &) {
         return {};
     }
+#endif
 }
 
 QStringList SingleInstance::PathsFromArguments(const QStringList &arguments)
@@ -61,10 +69,6 @@ QStringList SingleInstance::PathsFromArguments(const QStringList &arguments)
 
 bool SingleInstance::HandOff(const QStringList &paths)
 {
-#ifdef QUORVANE_NO_LOCAL_SOCKET // a build without Qt's local sockets opens a window of its own
-    Q_UNUSED(paths);
-    return false;
-#else
     const QString path = SocketPath();
     if (path.isEmpty())
         return false;
@@ -72,6 +76,10 @@ bool SingleInstance::HandOff(const QStringList &paths)
     socket.connectToServer(path);
     if (!socket.waitForConnected(ConnectTimeout))
         return false;
+#ifdef Q_OS_WIN
+    if (!PipeServerIsThisUser(socket.socketDescriptor()))
+        return false;
+#endif
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);
@@ -89,14 +97,12 @@ bool SingleInstance::HandOff(const QStringList &paths)
     char reply = Refused;
     socket.getChar(&reply);
     return reply == Accepted;
-#endif
 }
 
 SingleInstance::SingleInstance(Receiver receiver, QObject *parent)
     : QObject(parent)
     , m_receiver(std::move(receiver))
 {
-#ifndef QUORVANE_NO_LOCAL_SOCKET
     const QString path = SocketPath();
     if (path.isEmpty())
         return;
@@ -117,58 +123,57 @@ SingleInstance::SingleInstance(Receiver receiver, QObject *parent)
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
-#endif
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::isListening() const
 {
-#ifdef QUORVANE_NO_LOCAL_SOCKET
-    return false;
-#else
     return m_server && m_server->isListening();
-#endif
 }
 
 void SingleInstance::answer()
 {
-#ifndef QUORVANE_NO_LOCAL_SOCKET
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->property("answered").toBool())
-                return;
-            if (socket->bytesAvailable() > MaxMessage + 4) {
-                socket->abort();
-                return;
-            }
-            QDataStream in(socket);
-            in.startTransaction();
-            quint32 size = 0;
-            in >> size;
-            if (in.status() == QDataStream::Ok && size > MaxMessage) {
-                socket->abort();
-                return;
-            }
-            if (socket->bytesAvailable() < qint64(size)) {
-                in.rollbackTransaction();
-                return;
-            }
-            QStringList paths;
-            in >> paths;
-            if (!in.commitTransaction()) {
-                socket->abort();
-                return;
-            }
-            socket->setProperty("answered", true);
-            const bool accepted = m_receiver && m_receiver(paths);
-            socket->putChar(accepted ? Accepted : Refused);
-            socket->flush();
-            socket->disconnectFromServer();
-        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        // A pipe may have brought the whole message before the connection was taken.
+        if (socket->bytesAvailable() > 0)
+            read(socket);
     }
-#endif
+}
+
+void SingleInstance::read(QLocalSocket *socket)
+{
+    if (socket->property("answered").toBool())
+        return;
+    if (socket->bytesAvailable() > MaxMessage + 4) {
+        socket->abort();
+        return;
+    }
+    QDataStream in(socket);
+    in.startTransaction();
+    quint32 size = 0;
+    in >> size;
+    if (in.status() == QDataStream::Ok && size > MaxMessage) {
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < qint64(size)) {
+        in.rollbackTransaction();
+        return;
+    }
+    QStringList paths;
+    in >> paths;
+    if (!in.commitTransaction()) {
+        socket->abort();
+        return;
+    }
+    socket->setProperty("answered", true);
+    const bool accepted = m_receiver && m_receiver(paths);
+    socket->putChar(accepted ? Accepted : Refused);
+    socket->flush();
+    socket->disconnectFromServer();
 }
 
 SingleInstance::Receiver SingleInstance::IntoWindow(Form1 &window)

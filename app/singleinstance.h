@@ -7,10 +7,13 @@
 
 class Form1;
 class QLocalServer;
+class QLocalSocket;
 
 // One window per user: a start with files hands them to the window already open, through a local
 // socket in a folder only this user can reach ($XDG_RUNTIME_DIR, or the private temporary folder).
-// A socket anywhere else is never used: another user could have put it there.
+// A socket anywhere else is never used: another user could have put it there. On Windows, a named
+// pipe named for the user and logon session, open to this user alone, whose server is checked to
+// run as this user before anything is handed to it.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -36,11 +39,13 @@ public:
     // the front and the paths are added as a drop adds them, right after the answer.
     static Receiver IntoWindow(Form1 &window);
 
-    // Where the socket lives; "" when no folder of this user's alone is at hand.
+    // Where the socket lives (on Windows the pipe's name); "" when no folder of this user's alone
+    // is at hand.
     static QString SocketPath();
 
 private:
     void answer();
+    void read(QLocalSocket *socket);
 
     Receiver m_receiver;
     QLocalServer *m_server = nullptr;

@@ -8,7 +8,12 @@
 #include <csignal>
 #include <cstdlib>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -16,9 +21,31 @@
 namespace {
 
 std::atomic<int> firstSignal{0};
-int wakeFds[2] = {-1, -1};
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+std::function<void()> *pending = nullptr;
+
+// Runs on a thread of its own that Windows starts for the event: the stop is handed to the main
+// thread's event loop.
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    int none = 0;
+    if (firstSignal.compare_exchange_strong(none, SIGINT)) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] {
+                if (pending && *pending)
+                    (*pending)();
+            }, Qt::QueuedConnection);
+        return TRUE;
+    }
+    // Asked again: nothing is waited for any longer; Windows' own handler ends the program.
+    ChildProcess::killAll();
+    return FALSE;
+}
+#else
+int wakeFds[2] = {-1, -1};
 constexpr int Handled[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void onSignal(int signal)
@@ -59,11 +86,18 @@ InterruptSignal::InterruptSignal(std::function<void()> onInterrupt)
     sigemptyset(&action.sa_mask);
     for (int signal : Handled)
         ::sigaction(signal, &action, nullptr);
+#else
+    pending = &m_onInterrupt;
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 #endif
 }
 
 InterruptSignal::~InterruptSignal()
 {
+#ifdef Q_OS_WIN
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+    pending = nullptr;
+#endif
     delete m_notifier;
 }
 

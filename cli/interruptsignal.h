@@ -4,10 +4,11 @@
 
 class QSocketNotifier;
 
-// Ctrl-C (and SIGTERM, SIGHUP, a closed output pipe) as an event: the first signal asks the batch
-// to stop, which ends every renderer and removes what the document in hand staged; a second one
-// ends every renderer and the program at once. Installed before the first renderer starts, so the
-// renderers' own last-resort handler stays out of the way.
+// Ctrl-C (and SIGTERM, SIGHUP, a closed output pipe; on Windows Ctrl-Break and closing the
+// console) as an event: the first signal asks the batch to stop, which ends every renderer and
+// removes what the document in hand staged; a second one ends every renderer and the program at
+// once. Installed before the first renderer starts, so the renderers' own last-resort handler
+// stays out of the way.
 class InterruptSignal
 {
 public:

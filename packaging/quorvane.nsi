@@ -21,6 +21,14 @@ InstallDirRegKey HKLM "Software\Verdaxton\Quorvane" "InstallDir"
 !insertmacro MUI_LANGUAGE "English"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
+; "Open with" for PDF files, for every user of the machine as the program is installed. Each file
+; starts the program once; later starts hand their files to the window already open.
+!define APP_KEY "Software\Classes\Applications\quorvane.exe"
+!define PROGID "Verdaxton.Quorvane.pdf"
+!define PROGID_KEY "Software\Classes\${PROGID}"
+!define PDF_OPENWITH_KEY "Software\Classes\.pdf\OpenWithProgids"
+; SHCNE_ASSOCCHANGED: Explorer reads the associations again.
+!define NOTIFY_ASSOCIATIONS "System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'"
 
 Section "Quorvane"
     SetShellVarContext all
@@ -35,6 +43,17 @@ Section "Quorvane"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegStr HKLM "${APP_KEY}" "FriendlyAppName" "Quorvane"
+    WriteRegStr HKLM "${APP_KEY}\SupportedTypes" ".pdf" ""
+    WriteRegStr HKLM "${APP_KEY}\DefaultIcon" "" "$INSTDIR\quorvane.exe,0"
+    WriteRegStr HKLM "${APP_KEY}\shell\open\command" "" '"$INSTDIR\quorvane.exe" "%1"'
+    WriteRegStr HKLM "${PROGID_KEY}" "" "PDF document"
+    WriteRegStr HKLM "${PROGID_KEY}" "FriendlyTypeName" "PDF document"
+    WriteRegStr HKLM "${PROGID_KEY}\DefaultIcon" "" "$INSTDIR\quorvane.exe,0"
+    WriteRegStr HKLM "${PROGID_KEY}\shell\open" "FriendlyAppName" "Quorvane"
+    WriteRegStr HKLM "${PROGID_KEY}\shell\open\command" "" '"$INSTDIR\quorvane.exe" "%1"'
+    WriteRegStr HKLM "${PDF_OPENWITH_KEY}" "${PROGID}" ""
+    ${NOTIFY_ASSOCIATIONS}
     CreateDirectory "$SMPROGRAMS\Quorvane"
     CreateShortCut "$SMPROGRAMS\Quorvane\Quorvane.lnk" "$INSTDIR\quorvane.exe" "" "$INSTDIR\quorvane.exe" 0
     CreateShortCut "$SMPROGRAMS\Quorvane\Uninstall Quorvane.lnk" "$INSTDIR\Uninstall.exe"
@@ -49,6 +68,11 @@ Section "Uninstall"
     !include "${FILELIST}"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
+    DeleteRegKey HKLM "${APP_KEY}"
+    DeleteRegKey HKLM "${PROGID_KEY}"
+    DeleteRegValue HKLM "${PDF_OPENWITH_KEY}" "${PROGID}"
+    DeleteRegKey /ifempty HKLM "${PDF_OPENWITH_KEY}"
+    ${NOTIFY_ASSOCIATIONS}
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     DeleteRegKey HKLM "Software\Verdaxton\Quorvane"
 SectionEnd

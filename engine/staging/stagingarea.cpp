@@ -1,5 +1,6 @@
 #include "stagingarea.h"
 
+#include "fileidentity.h"
 #include "pathnames.h"
 #include "privatefolder.h"
 #include "runtimeerror.h"
@@ -9,52 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-const QString LockName = QStringLiteral(".lock");
-
-unsigned long long identityOf(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(folder);
-    return 1;
-#else
-    struct stat st {};
-    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
-        return 0;
-    return (static_cast<unsigned long long>(st.st_dev) << 40) ^ static_cast<unsigned long long>(st.st_ino);
-#endif
-}
-
-// An exclusive lock on the run folder's lock file, kept while the descriptor is open; -1 when
-// someone else holds it or it cannot be had.
-int lockRun(const QString &runFolder, bool create)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(runFolder);
-    Q_UNUSED(create);
-    return 0;
-#else
-    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
-    const int fd = ::open(QFile::encodeName(JoinPath(runFolder, LockName)).constData(), flags, 0600);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-#endif
-}
-
-} // namespace
 
 void RemoveFolderTree(const QString &folder)
 {
@@ -97,34 +52,30 @@ QString StagingArea::privateFolder()
 void StagingArea::openRun()
 {
     const QString run = MakeUniqueFolder(m_private, QStringLiteral("run-"));
-    const int fd = lockRun(run, true);
-    if (fd < 0) {
-        RemoveFolderTree(run);
+    RunLock lock = RunLock::Create(run);
+    const FileIdentity identity = IdentityOf(run);
+    if (!lock.isHeld() || !identity.known) {
+        lock.removeFolder(run);
         throw RuntimeError::about(RuntimeError::PermissionDenied, run);
     }
     m_run = run;
-    m_lockFd = fd;
-    m_runIdentity = identityOf(run);
+    m_lock = std::move(lock);
+    m_runIdentity = identity;
 }
 
 void StagingArea::closeRun()
 {
     if (m_run.isEmpty())
         return;
-    RemoveFolderTree(m_run);
-#ifndef Q_OS_WIN
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-#endif
-    m_lockFd = -1;
+    m_lock.removeFolder(m_run);
     m_run.clear();
-    m_runIdentity = 0;
+    m_runIdentity = {};
 }
 
 QString StagingArea::newDocumentFolder()
 {
     privateFolder();
-    if (m_run.isEmpty() || !IsPrivateFolder(m_run) || identityOf(m_run) != m_runIdentity) {
+    if (m_run.isEmpty() || !IsPrivateFolder(m_run) || !(IdentityOf(m_run) == m_runIdentity)) {
         closeRun();
         openRun();
     }
@@ -137,7 +88,7 @@ QString StagingArea::newDocumentFolder()
 bool StagingArea::isIntact(const QString &documentFolder) const
 {
     return !m_run.isEmpty() && QDir::cleanPath(GetParentFolder(documentFolder)) == QDir::cleanPath(m_run) && IsPrivateFolder(m_private)
-        && IsPrivateFolder(m_run) && identityOf(m_run) == m_runIdentity && IsPrivateFolder(documentFolder);
+        && IsPrivateFolder(m_run) && IdentityOf(m_run) == m_runIdentity && IsPrivateFolder(documentFolder);
 }
 
 QString StagingArea::takeNotice()
@@ -154,19 +105,16 @@ void StagingArea::RemoveAbandonedRuns(const QString &privateFolder)
         const QString run = JoinPath(privateFolder, name);
         if (!IsPrivateFolder(run))
             continue;
-        const int fd = lockRun(run, false);
-        if (fd < 0) {
+        RunLock lock = RunLock::Take(run);
+        if (!lock.isHeld()) {
             // Held by a running copy, or a folder caught between its making and its lock: an old
             // lockless one is what a crash at that moment leaves.
             const QFileInfo info(run);
-            if (QFileInfo::exists(JoinPath(run, LockName)) || info.lastModified().secsTo(QDateTime::currentDateTime()) < 600)
+            if (QFileInfo::exists(JoinPath(run, RunLock::FileName)) || info.lastModified().secsTo(QDateTime::currentDateTime()) < 600)
                 continue;
             RemoveFolderTree(run);
             continue;
         }
-        RemoveFolderTree(run);
-#ifndef Q_OS_WIN
-        ::close(fd);
-#endif
+        lock.removeFolder(run);
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fileidentity.h"
+#include "runlock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,8 +49,8 @@ private:
     QString m_notice;
     bool m_noticeTaken = false;
     bool m_uniquePrivate = false;
-    int m_lockFd = -1;
-    unsigned long long m_runIdentity = 0;
+    RunLock m_lock;
+    FileIdentity m_runIdentity;
 };
 
 // Removes a folder and everything in it without following links; never fails.

@@ -6,7 +6,8 @@
 //   %STANDIN hang      its process id into standin.pid, then waits a minute
 // The document is named as a file or read by "(NAME) (r) file runpdf" as the script does.
 // -dFirstPage and -dLastPage limit the pages written (still numbered from 1), and each run notes
-// its range in the file STANDIN_LOG names, if set.
+// its range in the file STANDIN_LOG names, if set. With STANDIN_GATE set to a path, it makes
+// PATH.waiting and writes nothing until PATH exists (at most two minutes).
 #include <tiffio.h>
 
 #include <algorithm>
@@ -87,6 +88,11 @@ int main(int argc, char *argv[])
         writePage(pattern, 1, 1);
         std::fputs("Error: /syntaxerror in --token--\n", stderr);
         return 1;
+    }
+    if (const char *gate = std::getenv("STANDIN_GATE")) {
+        std::ofstream(std::string(gate) + ".waiting") << GetCurrentProcessId();
+        for (int waited = 0; GetFileAttributesA(gate) == INVALID_FILE_ATTRIBUTES && waited < 120000; waited += 20)
+            Sleep(20);
     }
     if (const char *log = std::getenv("STANDIN_LOG"))
         std::ofstream(log, std::ios::app) << first << '-' << (last ? std::to_string(last) : std::string()) << '\n';

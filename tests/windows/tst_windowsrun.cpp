@@ -5,6 +5,7 @@
 #include "childprocess.h"
 #include "enginerun.h"
 #include "rendererscript.h"
+#include "standin.h"
 #include "tifftools.h"
 
 #include <QDir>
@@ -17,12 +18,6 @@
 #include <windows.h>
 
 namespace {
-
-// A "PDF" the stand-in understands: how many pages to write, or "fail", or "hang".
-bool WriteStandInPdf(const QString &path, const QByteArray &instruction)
-{
-    return WriteBytes(path, "%PDF-1.4\n%STANDIN " + instruction + "\n%%EOF\n");
-}
 
 // A program folder holding the shipped ps\ folder, and the stand-in there when asked.
 QString MakeProgramFolder(const QString &at, bool withGhostscript)
@@ -37,13 +32,6 @@ QString MakeProgramFolder(const QString &at, bool withGhostscript)
     if (withGhostscript && !QFile::copy(QStringLiteral(STANDIN_GS), ps + QStringLiteral("/gswin64c.exe")))
         return {};
     return at;
-}
-
-// The grey of each page, as the stand-in writes page p: 20 * p, in a byte.
-quint32 GreyOf(int page)
-{
-    const quint32 g = quint32(20 * page) & 0xFFu;
-    return 0xff000000u | (g << 16) | (g << 8) | g;
 }
 
 bool ProcessRuns(DWORD pid)
