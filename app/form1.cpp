@@ -214,6 +214,12 @@ ImageProfile Form1::imageProfile() const
     if (ok && threshold >= ImageProfile::MinThreshold && threshold <= ImageProfile::MaxThreshold
         && ImageProfile::takesThreshold(profile.kind))
         profile.threshold = threshold;
+    try {
+        profile.antialias = ImageProfile::takesAntialias(profile.kind)
+                            && TextToTruth(GetSetting(QStringLiteral("Antialias"), QStringLiteral("False")));
+    } catch (const RuntimeError &) {
+        // not a truth value: edges stay as they always were
+    }
     return profile;
 }
 

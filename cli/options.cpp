@@ -47,11 +47,12 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption profile(QStringList{QStringLiteral("p"), QStringLiteral("profile")}, {}, QStringLiteral("KIND"));
     const QCommandLineOption resolution(QStringList{QStringLiteral("r"), QStringLiteral("resolution")}, {}, QStringLiteral("DPI"));
     const QCommandLineOption threshold(QStringLiteral("threshold"), {}, QStringLiteral("PERCENT"));
+    const QCommandLineOption antialias(QStringLiteral("antialias"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, extension, nul, renderers, shard, profile, resolution, threshold, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, extension, nul, renderers, shard, profile, resolution, threshold, antialias, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -137,6 +138,13 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
         }
         o.profile.threshold = *percent;
+    }
+    if (parser.isSet(antialias)) {
+        if (!ImageProfile::takesAntialias(o.profile.kind)) {
+            result.error = QStringLiteral("--antialias is for the colour, greyscale and screen profiles");
+            return result;
+        }
+        o.profile.antialias = true;
     }
     if (parser.isSet(digits)) {
         const std::optional<int> n = wholeNumber(parser.value(digits), 1, 9);

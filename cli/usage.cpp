@@ -43,6 +43,8 @@ const OptionDoc Options[] = {
     {"-r, --resolution DPI", nullptr},
     {"--threshold PERCENT", "For black-and-white and fax: a pixel lighter than PERCENT of white (1 to 99; "
                             "default 50) turns white, a darker one black. Raise it for faint originals."},
+    {"--antialias", "For colour, greyscale and screen: smooth the edges of text and graphics (off by default, "
+                    "which keeps pages exactly as earlier versions made them)."},
     {"-j, --renderers N", "Render N documents at once (default: one per processor core)."},
     {"--shard I/N", "Convert only the I-th of N equal shares (I from 1 to N) of the sorted input list, "
                     "so that N machines or jobs can share one batch."},

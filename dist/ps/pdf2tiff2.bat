@@ -8,7 +8,8 @@ rem The program may name the image it wants as DEVICE RESOLUTION COMPRESSION, fo
 rem   tiffgray 300 lzw   or   tiffg4 300 g4   or   tiffg3 204x196 g3
 rem Without arguments: 24-bit colour at 300 dpi, LZW. Two more, FIRST and LAST (- for the start and
 rem the end), render only those pages, still numbered from 1. A sixth, THRESHOLD, is the level in
-rem percent of white (1-99, default 50) that black and white pages are held against.
+rem percent of white (1-99; - or none: 50) that black and white pages are held against; a seventh,
+rem antialias, smooths edges of text and graphics.
 setlocal EnableExtensions DisableDelayedExpansion
 cd /d "%~dp0"
 
@@ -18,11 +19,14 @@ set "COMPRESSION=lzw"
 set "FIRST="
 set "LAST="
 set "THRESHOLD=50"
+set "ALPHA="
 if not "%~1"=="" call :settings "%~1" "%~2" "%~3"
 if errorlevel 1 exit /b 2
 if not "%~4"=="" call :range "%~4" "%~5"
 if errorlevel 1 exit /b 2
 if not "%~6"=="" call :level "%~6"
+if errorlevel 1 exit /b 2
+if not "%~7"=="" call :smooth "%~7"
 if errorlevel 1 exit /b 2
 
 rem Ghostscript: the one in the program's ps\ folder, else where its installer registers itself,
@@ -41,7 +45,7 @@ rem with the PDF header would be run as PostScript, which can draw pages and wri
 rem Black and white by a threshold: grey turns solid black or white, not a pattern of dots.
 if /i "%DEVICE%"=="tiffg3" goto threshold
 if /i "%DEVICE%"=="tiffg4" goto threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "(current.pdf) (r) file runpdf"
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% %ALPHA% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "(current.pdf) (r) file runpdf"
 goto rendered
 :threshold
 "%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 %THRESHOLD% 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice" -c "(current.pdf) (r) file runpdf"
@@ -94,6 +98,7 @@ exit /b 2
 rem A threshold: 1 to 99, digits only, no leading zero.
 :level
 set "THRESHOLD=%~1"
+if "%THRESHOLD%"=="-" set "THRESHOLD=50"
 for /f "delims=0123456789" %%X in ("%THRESHOLD%") do set "THRESHOLD="
 if not defined THRESHOLD goto badlevel
 if "%THRESHOLD:~0,1%"=="0" goto badlevel
@@ -102,6 +107,17 @@ exit /b 0
 
 :badlevel
 echo pdf2tiff2.bat: unknown threshold: %1 1>&2
+exit /b 2
+
+rem Smooth edges: antialias, or - for none.
+:smooth
+if "%~1"=="-" exit /b 0
+if not "%~1"=="antialias" goto badsmooth
+set "ALPHA=-dTextAlphaBits=4 -dGraphicsAlphaBits=4"
+exit /b 0
+
+:badsmooth
+echo pdf2tiff2.bat: unknown image settings: %1 1>&2
 exit /b 2
 
 :shipped

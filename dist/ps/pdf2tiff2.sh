@@ -10,8 +10,8 @@
 #   tiffg3 204x196 g3     fax                 tiffscaled 300 g4   black and white, dithered
 # Without arguments it makes 24-bit colour at 300 dpi, LZW, as it always has. Two more arguments,
 # FIRST and LAST ("-" for the start and the end), render only those pages; they are still numbered
-# from 1. A sixth, THRESHOLD, is the level in percent of white (1-99, default 50) that black and
-# white pages are held against.
+# from 1. A sixth, THRESHOLD, is the level in percent of white (1-99; "-" or none: 50) that black
+# and white pages are held against; a seventh, "antialias", smooths edges of text and graphics.
 case "$0" in */*) cd "${0%/*}" || exit 1 ;; esac
 
 device="${1:-tiff24nc}"
@@ -19,13 +19,15 @@ resolution="${2:-300}"
 compression="${3:-lzw}"
 first="${4:-}"
 last="${5:-}"
-threshold="${6:-50}"
+threshold="${6:--}"
+antialias="${7:--}"
 case "$device" in tiff24nc | tiffgray | tiffg3 | tiffg4 | tiffscaled) ;; *) device="" ;; esac
 case "$resolution" in "" | *[!0-9x]* | x* | *x | *x*x*) resolution="" ;; esac
 case "$compression" in lzw | g3 | g4) ;; *) compression="" ;; esac
 case "$first" in "" | -) first="" ;; *[!0-9]*) compression="" ;; *) first="-dFirstPage=$first" ;; esac
 case "$last" in "" | -) last="" ;; *[!0-9]*) compression="" ;; *) last="-dLastPage=$last" ;; esac
-case "$threshold" in [1-9] | [1-9][0-9]) ;; *) compression="" ;; esac
+case "$threshold" in -) threshold=50 ;; [1-9] | [1-9][0-9]) ;; *) compression="" ;; esac
+case "$antialias" in -) antialias="" ;; antialias) antialias=yes ;; *) compression="" ;; esac
 if [ -z "$device" ] || [ -z "$resolution" ] || [ -z "$compression" ]; then
     echo "pdf2tiff2.sh: unknown image settings: $*" >&2
     exit 2
@@ -49,7 +51,8 @@ fi
 # current.pdf is read as a PDF and nothing else: named as a file to run, whatever does not begin
 # with "%PDF-" would be run as PostScript, which can draw pages and write files named as pages.
 gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r"$resolution" -sDEVICE="$device" -sCompression="$compression" \
-   -dMaxStripSize=1000000 ${first:+"$first"} ${last:+"$last"} --permit-file-read=current.pdf \
+   -dMaxStripSize=1000000 ${first:+"$first"} ${last:+"$last"} ${antialias:+-dTextAlphaBits=4 -dGraphicsAlphaBits=4} \
+   --permit-file-read=current.pdf \
    -sOutputFile=current%05d.tif "$@" -c "(current.pdf) (r) file runpdf" &
 renderer=$!
 # Should this script be ended, Ghostscript ends with it and writes no further page.

@@ -83,6 +83,11 @@ bool ImageProfile::takesThreshold(Kind kind)
     return kind == Kind::BlackAndWhite || kind == Kind::Fax;
 }
 
+bool ImageProfile::takesAntialias(Kind kind)
+{
+    return kind == Kind::Colour || kind == Kind::Greyscale || kind == Kind::Screen;
+}
+
 int ImageProfile::thresholdPercent() const
 {
     return takesThreshold(kind) ? std::clamp(threshold, MinThreshold, MaxThreshold) : DefaultThreshold;
@@ -100,9 +105,12 @@ QStringList ImageProfile::scriptArguments() const
 
 QStringList ImageProfile::scriptArgumentsAfterRange() const
 {
-    if (thresholdPercent() == DefaultThreshold)
-        return {};
-    return {QString::number(thresholdPercent())};
+    const bool level = thresholdPercent() != DefaultThreshold;
+    if (antialias && takesAntialias(kind))
+        return {level ? QString::number(thresholdPercent()) : QStringLiteral("-"), QStringLiteral("antialias")};
+    if (level)
+        return {QString::number(thresholdPercent())};
+    return {};
 }
 
 QStringList ImageProfile::explicitScriptArguments() const

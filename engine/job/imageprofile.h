@@ -18,6 +18,8 @@ struct ImageProfile
     // For the kinds that turn grey into black or white by one level (see takesThreshold): a pixel
     // lighter than this percentage of white turns white, a darker one black.
     int threshold = DefaultThreshold;
+    // Smooth edges of text and graphics (see takesAntialias); off, pages are as they always were.
+    bool antialias = false;
 
     static constexpr int MinResolution = 72;
     static constexpr int MaxResolution = 1200;
@@ -36,6 +38,8 @@ struct ImageProfile
     static int ownResolution(Kind kind);
     // Black and white and fax hold every pixel against one level; the dithered kind does not.
     static bool takesThreshold(Kind kind);
+    // The kinds of many tones can smooth edges; those of black and white have no tone to smooth with.
+    static bool takesAntialias(Kind kind);
 
     // The horizontal resolution the pages get.
     int dotsPerInch() const;
@@ -49,7 +53,8 @@ struct ImageProfile
     // Device, resolution and compression, spelled out for the default too: where the page range
     // follows them.
     QStringList explicitScriptArguments() const;
-    // What follows the page range: the threshold, when it is not the default.
+    // What follows the page range: the threshold ("-" for the default) and "antialias", each
+    // only when it is not the default.
     QStringList scriptArgumentsAfterRange() const;
 
     bool operator==(const ImageProfile &other) const = default;

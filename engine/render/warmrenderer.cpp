@@ -45,11 +45,13 @@ QByteArray PostScriptHexString(const QString &path)
 
 } // namespace
 
-WarmRenderer::WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit, int threshold)
+WarmRenderer::WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit, int threshold,
+                           bool antialias)
     : m_staging(staging)
     , m_image(imageArguments)
     , m_memoryLimit(memoryLimit)
     , m_threshold(threshold)
+    , m_antialias(antialias)
 {
 }
 
@@ -83,13 +85,16 @@ bool WarmRenderer::startRenderer(const QString &runFolder)
         prelude += Threshold(m_threshold);
     // Commands come one line at a time from standard input, which stays open.
     prelude += "(%stdin) (r) file cvx exec\n";
-    const QStringList arguments{
+    QStringList arguments{
         QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dNOPROMPT"),
         QStringLiteral("-dUseCropBox"), QStringLiteral("-r") + m_image.value(1), QStringLiteral("-sDEVICE=") + device,
         QStringLiteral("-sCompression=") + m_image.value(2), QStringLiteral("-dMaxStripSize=1000000"),
         QStringLiteral("--permit-file-read=") + runFolder + QStringLiteral("/*"),
         QStringLiteral("--permit-file-write=") + runFolder + QStringLiteral("/*"),
-        QStringLiteral("-sOutputFile=/dev/null"), QStringLiteral("-c"), QString::fromUtf8(prelude)};
+        QStringLiteral("-sOutputFile=/dev/null")};
+    if (m_antialias)
+        arguments += {QStringLiteral("-dTextAlphaBits=4"), QStringLiteral("-dGraphicsAlphaBits=4")};
+    arguments += {QStringLiteral("-c"), QString::fromUtf8(prelude)};
     m_gs = std::make_unique<ChildProcess>(QStringLiteral("gs"), arguments, m_ownFolder, 0);
     m_gs->setEnvironment(RendererEnvironment(m_ownFolder));
     m_gs->setMemoryLimit(m_memoryLimit);

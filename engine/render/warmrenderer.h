@@ -23,8 +23,10 @@ class WarmRenderer
 {
 public:
     // `imageArguments`: device, resolution and compression, as the script takes them.
-    // `threshold`: the level, in percent of white, black and white pages are held against.
-    WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit, int threshold = 50);
+    // `threshold`: the level, in percent of white, black and white pages are held against;
+    // `antialias`: edges smoothed, as the script does when told "antialias".
+    WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit, int threshold = 50,
+                 bool antialias = false);
     ~WarmRenderer();
 
     WarmRenderer(const WarmRenderer &) = delete;
@@ -52,6 +54,7 @@ private:
     QStringList m_image;
     qint64 m_memoryLimit;
     int m_threshold;
+    bool m_antialias;
     std::unique_ptr<ChildProcess> m_gs;
     QString m_ownFolder;   // its temporary folder, in the run's staging folder
     QString m_runFolder;   // the only folder it may read and write

@@ -47,6 +47,8 @@ WarmRenderer *WarmRenderers::idle()
     if (int(m_renderers.size()) >= std::max(1, m_context.job.renderers))
         return nullptr;
     m_renderers.push_back(std::make_unique<WarmRenderer>(m_context.staging(), m_context.job.profile.explicitScriptArguments(),
-                                                         m_context.memoryLimit, m_context.job.profile.thresholdPercent()));
+                                                         m_context.memoryLimit, m_context.job.profile.thresholdPercent(),
+                                                         m_context.job.profile.antialias
+                                                             && ImageProfile::takesAntialias(m_context.job.profile.kind)));
     return m_renderers.back().get();
 }

@@ -183,27 +183,33 @@ private slots:
         QVERIFY(f.dialogs->reports.isEmpty());
     }
 
-    // The black and white threshold is remembered too, without a control; it goes only to the
-    // kinds that take one, and only within its range.
-    void thresholdComesFromTheStoredChoice_data()
+    // The black and white threshold and smoothing are remembered too, without a control; each goes
+    // only to the kinds that take it, and the threshold only within its range.
+    void imageChoicesWithoutAControlComeFromStore_data()
     {
         QTest::addColumn<Settings>("stored");
         QTest::addColumn<int>("threshold");
-        QTest::newRow("black and white at 70") << Settings{{"Profile", "black-and-white"}, {"Threshold", "70"}} << 70;
-        QTest::newRow("fax at 30") << Settings{{"Profile", "fax"}, {"Threshold", "30"}} << 30;
-        QTest::newRow("greyscale takes none") << Settings{{"Profile", "greyscale"}, {"Threshold", "70"}} << 50;
-        QTest::newRow("out of range") << Settings{{"Profile", "black-and-white"}, {"Threshold", "100"}} << 50;
-        QTest::newRow("nothing stored") << Settings{{"Profile", "black-and-white"}} << 50;
+        QTest::addColumn<bool>("antialias");
+        QTest::newRow("colour, smoothed") << Settings{{"Profile", "colour"}, {"Antialias", "True"}} << 50 << true;
+        QTest::newRow("black and white cannot be smoothed")
+            << Settings{{"Profile", "black-and-white"}, {"Antialias", "True"}} << 50 << false;
+        QTest::newRow("black and white at 70") << Settings{{"Profile", "black-and-white"}, {"Threshold", "70"}} << 70 << false;
+        QTest::newRow("fax at 30") << Settings{{"Profile", "fax"}, {"Threshold", "30"}} << 30 << false;
+        QTest::newRow("greyscale takes none") << Settings{{"Profile", "greyscale"}, {"Threshold", "70"}} << 50 << false;
+        QTest::newRow("out of range") << Settings{{"Profile", "black-and-white"}, {"Threshold", "100"}} << 50 << false;
+        QTest::newRow("nothing stored") << Settings{{"Profile", "black-and-white"}} << 50 << false;
     }
-    void thresholdComesFromTheStoredChoice()
+    void imageChoicesWithoutAControlComeFromStore()
     {
         QFETCH(Settings, stored);
         QFETCH(int, threshold);
+        QFETCH(bool, antialias);
         WindowFixture f;
         f.store(stored);
         Form1 &window = f.load();
         QCOMPARE(ImageProfile::key(window.job().profile.kind), stored.value(QStringLiteral("Profile")));
         QCOMPARE(window.job().profile.threshold, threshold);
+        QCOMPARE(window.job().profile.antialias, antialias);
     }
 
     void browseThatCannotStoreIsReported()

@@ -438,6 +438,7 @@ private slots:
         QTest::newRow("resolution of a fixed profile") << QStringList{"-o", "{out}", "-p", "fax", "-r", "300", "{in}/b.pdf"};
         QTest::newRow("extension with a separator") << QStringList{"-o", "{out}", "-e", "../pdf", "{in}"};
         QTest::newRow("threshold of a profile without one") << QStringList{"-o", "{out}", "--threshold", "60", "{in}/b.pdf"};
+        QTest::newRow("smoothing black and white") << QStringList{"-o", "{out}", "-p", "black-and-white", "--antialias", "{in}/b.pdf"};
         QTest::newRow("threshold 100") << QStringList{"-o", "{out}", "-p", "fax", "--threshold", "100", "{in}/b.pdf"};
         QTest::newRow("digits 0") << QStringList{"-o", "{out}", "--digits", "0", "{in}/b.pdf"};
         QTest::newRow("digits 10") << QStringList{"-o", "{out}", "--digits", "10", "{in}/b.pdf"};

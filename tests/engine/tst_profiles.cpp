@@ -3,6 +3,7 @@
 #include "tifftools.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,6 +190,32 @@ private slots:
         QCOMPARE(pixels.count(black ? 0xFF000000u : 0xFFFFFFFFu), pixels.size());
     }
 
+    // Smoothed, the edges of the page number printed on a greyscale page take tones between the
+    // ink and the fill; unsmoothed, a page has those two tones and no other.
+    void smoothingGivesEdgesTonesBetween_data()
+    {
+        QTest::addColumn<bool>("antialias");
+        QTest::newRow("as always") << false;
+        QTest::newRow("smoothed") << true;
+    }
+    void smoothingGivesEdgesTonesBetween()
+    {
+        QFETCH(bool, antialias);
+        ImageProfile chosen = profile(ImageProfile::Kind::Greyscale);
+        chosen.antialias = antialias;
+        const QString pdf = m_dir.filePath(QStringLiteral("number.pdf"));
+        QVERIFY(WriteTestPdf(pdf, {TestPage{QSize(144, 144), 200, -1, {}}}));
+        const QString out = convert(pdf, chosen);
+        QVERIFY(!out.isEmpty());
+        const TiffPage page = ReadTiffPage(out + QStringLiteral("/number-001.tif"));
+        const QList<quint32> pixels = ReadTiffPixels(out + QStringLiteral("/number-001.tif"), 0, QRect(QPoint(), page.size));
+        const qsizetype tones = QSet<quint32>(pixels.cbegin(), pixels.cend()).size();
+        if (antialias)
+            QVERIFY2(tones > 4, qPrintable(QString::number(tones)));
+        else
+            QCOMPARE(tones, 2);
+    }
+
     // A threshold reaches the script after the page range, which it then names in full; a
     // threshold of a kind that takes none is not passed on.
     void theScriptIsToldTheThreshold_data()
@@ -205,6 +232,12 @@ private slots:
         QTest::newRow("black and white at 70 %") << faint << QStringList{"tiffg4", "300", "g4", "-", "-", "70"};
         QTest::newRow("greyscale takes none") << greyscale << QStringList{"tiffgray", "300", "lzw"};
         QTest::newRow("the default is not told") << defaultLevel << QStringList{"tiffg3", "204x196", "g3"};
+        ImageProfile smooth = profile(K::Colour);
+        smooth.antialias = true;
+        ImageProfile smoothBlack = faint;
+        smoothBlack.antialias = true;
+        QTest::newRow("colour, smoothed") << smooth << QStringList{"tiff24nc", "300", "lzw", "-", "-", "-", "antialias"};
+        QTest::newRow("black and white cannot be smoothed") << smoothBlack << QStringList{"tiffg4", "300", "g4", "-", "-", "70"};
     }
     void theScriptIsToldTheThreshold()
     {
@@ -303,6 +336,7 @@ private slots:
         QTest::newRow("compression") << QStringList{"tiffgray", "300", "jpeg"};
         QTest::newRow("threshold of 100") << QStringList{"tiffg4", "300", "g4", "-", "-", "100"};
         QTest::newRow("threshold with a command") << QStringList{"tiffg4", "300", "g4", "-", "-", "7 quit"};
+        QTest::newRow("smoothing of another name") << QStringList{"tiffgray", "300", "lzw", "-", "-", "-", "-dNOSAFER"};
         QTest::newRow("threshold with a leading zero") << QStringList{"tiffg4", "300", "g4", "-", "-", "07"};
     }
 

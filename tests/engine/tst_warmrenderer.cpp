@@ -143,17 +143,20 @@ private slots:
         QTest::addColumn<bool>("multipage");
         QTest::addColumn<int>("renderers");
         QTest::addColumn<int>("threshold");
+        QTest::addColumn<bool>("antialias");
         using K = ImageProfile::Kind;
-        QTest::newRow("colour, pages") << int(K::Colour) << 0 << false << 1 << 50;
-        QTest::newRow("colour, multipage, two renderers") << int(K::Colour) << 0 << true << 2 << 50;
-        QTest::newRow("greyscale at 150") << int(K::Greyscale) << 150 << false << 2 << 50;
-        QTest::newRow("black and white") << int(K::BlackAndWhite) << 0 << false << 1 << 50;
-        QTest::newRow("black and white, multipage") << int(K::BlackAndWhite) << 0 << true << 1 << 50;
-        QTest::newRow("dithered") << int(K::Dithered) << 0 << false << 1 << 50;
-        QTest::newRow("fax") << int(K::Fax) << 0 << false << 2 << 50;
-        QTest::newRow("screen") << int(K::Screen) << 0 << false << 1 << 50;
-        QTest::newRow("black and white at 75 %") << int(K::BlackAndWhite) << 0 << false << 1 << 75;
-        QTest::newRow("fax at 30 %") << int(K::Fax) << 0 << false << 1 << 30;
+        QTest::newRow("colour, pages") << int(K::Colour) << 0 << false << 1 << 50 << false;
+        QTest::newRow("colour, multipage, two renderers") << int(K::Colour) << 0 << true << 2 << 50 << false;
+        QTest::newRow("greyscale at 150") << int(K::Greyscale) << 150 << false << 2 << 50 << false;
+        QTest::newRow("black and white") << int(K::BlackAndWhite) << 0 << false << 1 << 50 << false;
+        QTest::newRow("black and white, multipage") << int(K::BlackAndWhite) << 0 << true << 1 << 50 << false;
+        QTest::newRow("dithered") << int(K::Dithered) << 0 << false << 1 << 50 << false;
+        QTest::newRow("fax") << int(K::Fax) << 0 << false << 2 << 50 << false;
+        QTest::newRow("screen") << int(K::Screen) << 0 << false << 1 << 50 << false;
+        QTest::newRow("black and white at 75 %") << int(K::BlackAndWhite) << 0 << false << 1 << 75 << false;
+        QTest::newRow("fax at 30 %") << int(K::Fax) << 0 << false << 1 << 30 << false;
+        QTest::newRow("colour, smoothed") << int(K::Colour) << 0 << false << 1 << 50 << true;
+        QTest::newRow("greyscale, smoothed, two renderers") << int(K::Greyscale) << 0 << false << 2 << 50 << true;
     }
 
     void makesWhatTheScriptMakes()
@@ -163,8 +166,10 @@ private slots:
         QFETCH(bool, multipage);
         QFETCH(int, renderers);
         QFETCH(int, threshold);
+        QFETCH(bool, antialias);
         ImageProfile profile;
         profile.threshold = threshold;
+        profile.antialias = antialias;
         profile.kind = ImageProfile::Kind(kind);
         profile.resolution = resolution;
         const QStringList documents{m_in + QStringLiteral("/three.pdf"), m_in + QStringLiteral("/one.pdf"),
