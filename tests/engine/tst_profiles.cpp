@@ -47,6 +47,16 @@ class TestProfiles : public QObject
         return r.view.outputFolder;
     }
 
+    // The pixels of a page's top right quarter, away from the page number printed at the bottom
+    // left; none when they cannot all be read.
+    static QList<quint32> fieldOf(const QString &tiff)
+    {
+        const TiffPage page = ReadTiffPage(tiff);
+        const QRect field(page.size.width() / 2, 0, page.size.width() / 2, page.size.height() / 2);
+        const QList<quint32> pixels = ReadTiffPixels(tiff, 0, field);
+        return pixels.size() == field.width() * field.height() && !field.isEmpty() ? pixels : QList<quint32>();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -142,11 +152,8 @@ private slots:
         const QString out = convert(pdf, chosen);
         QVERIFY(!out.isEmpty());
 
-        // The top right quarter, away from the page number printed at the bottom left.
-        const TiffPage page = ReadTiffPage(out + QStringLiteral("/grey-001.tif"));
-        const QRect field(page.size.width() / 2, 0, page.size.width() / 2, page.size.height() / 2);
-        const QList<quint32> pixels = ReadTiffPixels(out + QStringLiteral("/grey-001.tif"), 0, field);
-        QCOMPARE(pixels.size(), field.width() * field.height());
+        const QList<quint32> pixels = fieldOf(out + QStringLiteral("/grey-001.tif"));
+        QVERIFY(!pixels.isEmpty());
         const qsizetype black = pixels.count(0xFF000000u);
         const qsizetype white = pixels.count(0xFFFFFFFFu);
         QCOMPARE(black + white, pixels.size()); // bilevel
@@ -183,10 +190,8 @@ private slots:
         const QString out = convert(pdf, chosen);
         QVERIFY(!out.isEmpty());
 
-        const TiffPage page = ReadTiffPage(out + QStringLiteral("/lightgrey-001.tif"));
-        const QRect field(page.size.width() / 2, 0, page.size.width() / 2, page.size.height() / 2);
-        const QList<quint32> pixels = ReadTiffPixels(out + QStringLiteral("/lightgrey-001.tif"), 0, field);
-        QCOMPARE(pixels.size(), field.width() * field.height());
+        const QList<quint32> pixels = fieldOf(out + QStringLiteral("/lightgrey-001.tif"));
+        QVERIFY(!pixels.isEmpty());
         QCOMPARE(pixels.count(black ? 0xFF000000u : 0xFFFFFFFFu), pixels.size());
     }
 
