@@ -9,10 +9,10 @@
 #include "interruptsignal.h"
 #include "options.h"
 #include "pathnames.h"
+#include "programfolder.h"
 #include "resultreport.h"
 #include "terminalprogress.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -91,7 +91,7 @@ int RunBatch(const Options &options)
     job.dontStopForFailures = true;
 
     HeadlessView view(documents);
-    EngineContext context(dialogs, view, QCoreApplication::applicationDirPath());
+    EngineContext context(dialogs, view, ProgramFolder());
     ConversionRun run(context);
     BatchEvents events(documents, report, progress, dialogs, options.quiet);
 
