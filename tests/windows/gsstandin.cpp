@@ -63,7 +63,9 @@ int main(int argc, char *argv[])
             first = std::atoi(arg.c_str() + 12);
         else if (arg.rfind("-dLastPage=", 0) == 0)
             last = std::atoi(arg.c_str() + 11);
-        else if (arg[0] != '-')
+        else if (arg.rfind("(", 0) == 0 && arg.find(") (r) file runpdf") != std::string::npos)
+            input = arg.substr(1, arg.find(')') - 1); // the script names the PDF to read as PostScript
+        else if (arg[0] != '-' && (i == 1 || std::string(argv[i - 1]) != "-c"))
             input = arg;
     }
     std::ifstream in(input, std::ios::binary);
