@@ -9,6 +9,7 @@
 #include "framestyle.h"
 #include "joblistmodel.h"
 #include "joblistview.h"
+#include "programfolder.h"
 #include "qtdialogs.h"
 #include "runtimeerror.h"
 #include "settingsstore.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QGuiApplication>
@@ -52,7 +52,7 @@ Form1::Form1(Form1Setup setup, std::unique_ptr<Dialogs> dialogs, QWidget *parent
     : QWidget(parent)
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
     , m_context(*m_dialogs, *this,
-                setup.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : setup.programFolder)
+                setup.programFolder.isEmpty() ? ProgramFolder() : setup.programFolder)
     , m_run(std::make_unique<ConversionRun>(m_context))
     , m_setup(std::move(setup))
 {

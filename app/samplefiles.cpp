@@ -8,6 +8,7 @@
 #include "scramble.h"
 #include "settingsstore.h"
 
+#include <QDir>
 #include <QStringList>
 #include <QUrl>
 
@@ -40,7 +41,9 @@ void LoadSampleFiles(JobListModel &jobList, Dialogs &dialogs, const QString &pro
     const QString record = GetSetting(QStringLiteral("Snapshot"), QStringLiteral("False"));
     const QString clear = UnscrambleText(record, QString::fromUtf16(SampleRecordKey));
     const QStringList paths = clear.isEmpty() ? QStringList() : clear.split(u'|');
-    for (const QString &path : paths) {
+    for (const QString &recorded : paths) {
+        // Records made by earlier versions on Windows may hold "/" from the program folder.
+        const QString path = QDir::toNativeSeparators(recorded);
         if (FileExists(path) && !IsInJobList(jobList, path))
             jobList.append(path);
     }

@@ -9,11 +9,11 @@
 #include "interruptsignal.h"
 #include "options.h"
 #include "pathnames.h"
+#include "programfolder.h"
 #include "resultreport.h"
 #include "terminalprogress.h"
 #include "uptodate.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -109,7 +109,7 @@ int RunBatch(const Options &options)
     }
 
     HeadlessView view(documents);
-    EngineContext context(dialogs, view, QCoreApplication::applicationDirPath());
+    EngineContext context(dialogs, view, ProgramFolder());
     ConversionRun run(context);
     BatchEvents events(documents, report, progress, dialogs, options.quiet);
 

@@ -149,7 +149,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     // Rendered ahead of its turn: staged, checked and started already.
     const bool ahead = request.ahead != nullptr;
     if (!ahead)
-        op.unnumbered([&] { RefreshFolder(JoinPath(context.programFolder, QStringLiteral("ps")), staging); });
+        op.unnumbered([&] { StageScriptFolder(context.programFolder, staging); });
     op.step(102, [&] { view.setApplicationBusy(true); });
     if (!ahead)
         op.step(106, [&] { ForceDeleteFile(staged); });

@@ -61,7 +61,7 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
             if (part.first > pages)
                 return Outcome::NotWhole;
             part.folder = context.staging().newDocumentFolder();
-            RefreshFolder(JoinPath(context.programFolder, QStringLiteral("ps")), part.folder);
+            StageScriptFolder(context.programFolder, part.folder);
             CopyFileReplacing(staged, StagedPdf(part.folder));
             part.process = StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
                                                arguments + QStringList{QString::number(part.first),

@@ -67,7 +67,7 @@ std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
     auto pending = std::make_unique<PendingRender>();
     try {
         pending->folder = m_context.staging().newDocumentFolder();
-        RefreshFolder(JoinPath(m_context.programFolder, QStringLiteral("ps")), pending->folder);
+        StageScriptFolder(m_context.programFolder, pending->folder);
         const QString staged = StagedPdf(pending->folder);
         CopyFileReplacing(pdf, staged);
         if (!FileHasPdfSignature(staged))

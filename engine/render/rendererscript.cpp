@@ -2,6 +2,7 @@
 
 #include "childprocess.h"
 #include "pathnames.h"
+#include "stagedfiles.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -42,6 +43,12 @@ QString RendererScriptName()
 #else
     return QStringLiteral("pdf2tiff2.sh");
 #endif
+}
+
+void StageScriptFolder(const QString &programFolder, const QString &documentFolder)
+{
+    RefreshFolder(JoinPath(programFolder, QStringLiteral("ps")), documentFolder,
+                  {QStringLiteral("gswin64c.exe"), QStringLiteral("gswin32c.exe")});
 }
 
 std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit,

@@ -26,6 +26,11 @@ QProcessEnvironment RendererEnvironment(const QString &folder);
 // The renderer's own name for the platform's script: pdf2tiff2.sh, or pdf2tiff2.bat on Windows.
 QString RendererScriptName();
 
+// Refreshes the document's staging folder from the program's ps folder: the script and what it
+// reads there. The Ghostscript shipped in ps\ stays behind: the script runs it from the program's
+// folder, never from the copy, and it is twenty megabytes to copy for every document.
+void StageScriptFolder(const QString &programFolder, const QString &documentFolder);
+
 // Runs the rendering script in the document's staging folder, hidden, and waits for it while the
 // window stays responsive. The script and everything it starts get the folder's "tmp" as their
 // only temporary folder, at most `memoryLimit` bytes of address space (0: no cap), and end with

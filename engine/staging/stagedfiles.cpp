@@ -74,7 +74,7 @@ static void renameReplacing(const QString &source, const QString &target, std::e
 #endif
 }
 
-void RefreshFolder(const QString &source, const QString &target)
+void RefreshFolder(const QString &source, const QString &target, const QStringList &leaveOut)
 {
     if (!IsFolder(source))
         throw RuntimeError::about(RuntimeError::PathNotFound, source);
@@ -82,13 +82,24 @@ void RefreshFolder(const QString &source, const QString &target)
     std::filesystem::create_directories(toFsPath(target), ec);
     if (ec)
         throw errorFor(ec, target);
+    const std::filesystem::path from = toFsPath(source);
+    const std::filesystem::path to = toFsPath(target);
+    const auto left = [&](const std::filesystem::path &path) {
+#ifdef Q_OS_WIN
+        return leaveOut.contains(QString::fromStdWString(path.filename().wstring()), Qt::CaseInsensitive);
+#else
+        return leaveOut.contains(QFile::decodeName(path.filename().c_str()));
+#endif
+    };
 #ifdef Q_OS_WIN
     // libstdc++ there knows no file identities, takes every existing target for the source itself
     // and refuses to overwrite it: the system's copy, file by file.
-    const std::filesystem::path from = toFsPath(source);
-    const std::filesystem::path to = toFsPath(target);
     std::filesystem::recursive_directory_iterator it(from, ec);
     for (const std::filesystem::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        if (it.depth() == 0 && left(it->path())) {
+            it.disable_recursion_pending();
+            continue;
+        }
         const std::filesystem::path copy = to / it->path().lexically_relative(from);
         if (it->is_directory(ec))
             std::filesystem::create_directories(copy, ec);
@@ -96,9 +107,14 @@ void RefreshFolder(const QString &source, const QString &target)
             ec = std::error_code(int(GetLastError()), std::system_category());
     }
 #else
-    std::filesystem::copy(toFsPath(source), toFsPath(target),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          ec);
+    std::filesystem::directory_iterator it(from, ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        if (left(it->path()))
+            continue;
+        std::filesystem::copy(it->path(), to / it->path().filename(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              ec);
+    }
 #endif
     if (ec)
         throw errorFor(ec, target);

@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 // File moves of the renderer. Each throws RuntimeError (naming the path) on failure and never
 // leaves a half-written file under the target's name.
 
-// Copies every file and folder of `source` onto `target`, creating it, replacing what is there.
-void RefreshFolder(const QString &source, const QString &target);
+// Copies every file and folder of `source` onto `target`, creating it, replacing what is there;
+// all but the entries of `source` named in `leaveOut`.
+void RefreshFolder(const QString &source, const QString &target, const QStringList &leaveOut = {});
 
 // Copies a file, replacing the target as a whole once the copy is complete.
 void CopyFileReplacing(const QString &source, const QString &target);

@@ -1,4 +1,5 @@
 #include "gsbackend.h"
+#include "rendererscript.h"
 #include "stagedpages.h"
 
 #include "enginerun.h"
@@ -250,6 +251,29 @@ private slots:
         QCOMPARE(PageFileName(QStringLiteral("/out/a.b.tif"), 2), QStringLiteral("/out/a.b-002.tif"));
         QCOMPARE(PageFileName(QStringLiteral("/out/report.tif"), 7, 5), QStringLiteral("/out/report-00007.tif"));
         QCOMPARE(PageFileName(QStringLiteral("/out/report.tif"), 12, 1), QStringLiteral("/out/report-12.tif"));
+    }
+
+    // Each document's staging folder gets the script and what lies beside it, but not the
+    // Ghostscript shipped there on Windows (twenty megabytes a document): the script runs that
+    // from the program's own folder.
+    void theStagedScriptFolderLeavesTheShippedGhostscriptBehind()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ps = dir.filePath(QStringLiteral("program/ps"));
+        QVERIFY(QDir().mkpath(ps + QStringLiteral("/licenses")));
+        for (const char *name : {"pdf2tiff2.sh", "pdf2tiff2.bat", "gswin64c.exe", "COPYING", "licenses/zlib.copyright"})
+            QVERIFY(WriteBytes(ps + u'/' + QLatin1String(name), "x"));
+        const QString staged = dir.filePath(QStringLiteral("doc"));
+        StageScriptFolder(dir.filePath(QStringLiteral("program")), staged);
+
+        QStringList copied;
+        QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            copied.append(QDir(staged).relativeFilePath(it.next()));
+        copied.sort();
+        QCOMPARE(copied, (QStringList{QStringLiteral("COPYING"), QStringLiteral("licenses/zlib.copyright"),
+                                      QStringLiteral("pdf2tiff2.bat"), QStringLiteral("pdf2tiff2.sh")}));
     }
 };
 

@@ -1,4 +1,5 @@
-// Stands in for Ghostscript's console program (gswin64c.exe) where no Windows Ghostscript exists.
+// Stands in for Ghostscript's console program (gswin64c.exe) where a test needs it to fail, hang
+// or log its page ranges on cue.
 // It takes the arguments the script gives, reads the instruction the test wrote into the "PDF",
 // and writes known pages through the output pattern:
 //   %STANDIN pages=N   N pages, 16x16 grey, page p filled with grey 20*p; exit 0

@@ -1,13 +1,22 @@
-// Entries from the file dialog and from drops enter the list in Windows' own form: Qt hands both
-// over with "/", which the run would join into names like D:\Out\C:/In/report.tif, and which made
-// the "too many files" count take every full path for a name.
+// Entries from the file dialog, from drops and from the sample files enter the list in Windows' own
+// form: Qt hands paths over with "/", which the run would join into names like
+// D:\Out\C:/In/report.tif, which made the "too many files" count take every full path for a name,
+// and which showed the samples as C:/Program Files/Quorvane\Samples\Photo Page.pdf.
 #include "adddialog.h"
 #include "filedrop.h"
 #include "joblistmodel.h"
+#include "programfolder.h"
+#include "samplefiles.h"
+#include "scramble.h"
+#include "settingsstore.h"
 
 #include "fakedialogs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -77,6 +86,47 @@ private slots:
         QMimeData data;
         data.setUrls({url});
         QCOMPARE(FileDrop::DroppedPaths(&data), QStringList{entry});
+    }
+
+    // The samples beside the program, recorded at the first start and loaded by the button.
+    void sampleEntriesAreNative_data()
+    {
+        QTest::addColumn<bool>("earlierRecord");
+        QTest::newRow("recorded from the program folder") << false;
+        // Made before the program folder was taken in Windows' form: it is still loaded, in it.
+        QTest::newRow("recorded with / by an earlier version") << true;
+    }
+    void sampleEntriesAreNative()
+    {
+        QFETCH(bool, earlierRecord);
+        QTemporaryDir settings;
+        QVERIFY(settings.isValid());
+        UseSettingsFile(settings.filePath(QStringLiteral("settings.ini")));
+        const QString program = ProgramFolder();
+        QVERIFY2(!program.contains(u'/') && !program.endsWith(u'\\'), qPrintable(program));
+        QVERIFY(QDir(program).mkpath(QStringLiteral("Samples")));
+        const QString sample = program + QStringLiteral("\\Samples\\Photo Page.pdf");
+        const auto cleanup = qScopeGuard([&] {
+            QFile::remove(sample);
+            QDir(program).rmdir(QStringLiteral("Samples"));
+            UseSettingsFile({});
+        });
+        QFile file(sample);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        if (earlierRecord)
+            SaveSetting(QStringLiteral("Snapshot"),
+                        ScrambleText(QDir::fromNativeSeparators(program) + QStringLiteral("\\Samples\\Photo Page.pdf"),
+                                     QString::fromUtf16(SampleRecordKey)));
+        else
+            RecordSampleFiles(program);
+        FakeDialogs dialogs;
+        dialogs.answerYes = false;
+        JobListModel jobs;
+        LoadSampleFiles(jobs, dialogs, program, [](const QUrl &) { return true; });
+        QCOMPARE(jobs.count(), 1);
+        QCOMPARE(jobs.text(1), sample);
     }
 };
 

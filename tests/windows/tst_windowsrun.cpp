@@ -1,7 +1,7 @@
 // Conversions on Windows through the shipped pdf2tiff2.bat, with a stand-in for Ghostscript's
-// console program (no Windows Ghostscript exists here): where the script finds Ghostscript, a
-// temporary folder whose name cmd would read as syntax, names outside the ANSI code page through
-// the joiner, and Ghostscript ending with the run.
+// console program that fails, hangs and logs its page ranges on cue (real pages: tst_windowsgs):
+// where the script finds Ghostscript, a temporary folder whose name cmd would read as syntax,
+// names outside the ANSI code page through the joiner, and Ghostscript ending with the run.
 #include "childprocess.h"
 #include "enginerun.h"
 #include "rendererscript.h"

@@ -1,0 +1,9 @@
+#include "programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString ProgramFolder()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
