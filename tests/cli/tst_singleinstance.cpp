@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
@@ -144,16 +145,28 @@ private slots:
         int connections = 0;
         connect(&planted, &QLocalServer::newConnection, this, [&] { ++connections; });
 
+        // Where the second start listens for a third, as it sees its environment.
+        const QByteArray temporary = qgetenv("TMPDIR");
         qputenv("XDG_RUNTIME_DIR", shared.toLocal8Bit());
+        qputenv("TMPDIR", m_dir.filePath(QStringLiteral("temp")).toLocal8Bit());
         const QString socket = SingleInstance::SocketPath();
         qputenv("XDG_RUNTIME_DIR", runtime().toLocal8Bit());
+        qputenv("TMPDIR", temporary);
+        QVERIFY(!socket.isEmpty());
         QVERIFY(!socket.startsWith(shared));
 
         QProcess second;
         startSecond(second, {QStringLiteral("a.pdf")}, shared);
-        QTest::qWait(3000);
+        // It has a window of its own once it answers there: it tried no other socket first.
+        const auto answers = [&] {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            return probe.waitForConnected(1000);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answers(), 60000);
+        QVERIFY(!planted.waitForNewConnection(0)); // nothing waiting to be taken either
         QCOMPARE(connections, 0);
-        QCOMPARE(second.state(), QProcess::Running); // its own window: nobody took the files
+        QCOMPARE(second.state(), QProcess::Running);
         end(second);
     }
 };
