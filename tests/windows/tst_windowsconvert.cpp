@@ -38,6 +38,7 @@ class TestWindowsConvert : public QObject
 
     QTemporaryDir m_dir;
     QString m_temp;
+    QString m_program; // the program laid out with the stand-in as its own Ghostscript
 
     QString privateFolder() const { return m_temp + QStringLiteral("/Quorvane"); }
 
@@ -46,8 +47,8 @@ class TestWindowsConvert : public QObject
         return QDir(privateFolder()).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
-    // A copy of the program with the test's temporary folder, Ghostscript's stand-in on PATH,
-    // and the gate, when given, held closed in front of its renders.
+    // The program, with the stand-in in its ps folder (where the script looks first) and on PATH,
+    // the test's temporary folder, and the gate, when given, held closed in front of its renders.
     void start(QProcess &process, const QStringList &arguments, const QString &gate = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -59,7 +60,7 @@ class TestWindowsConvert : public QObject
         if (!gate.isEmpty())
             env.insert(QStringLiteral("STANDIN_GATE"), native(gate));
         process.setProcessEnvironment(env);
-        process.setProgram(QStringLiteral(QUORVANE_CONVERT));
+        process.setProgram(m_program + QStringLiteral("/quorvane-convert.exe"));
         process.setArguments(arguments);
         process.start();
     }
@@ -76,6 +77,15 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_temp = folder(QStringLiteral("Temp"));
         QVERIFY(!m_temp.isEmpty());
+        // The build's own ps folder holds the real Ghostscript: the stand-in takes its place in a copy.
+        m_program = folder(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(m_program + QStringLiteral("/ps")));
+        const QString bin = QFileInfo(QStringLiteral(QUORVANE_CONVERT)).absolutePath();
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_CONVERT), m_program + QStringLiteral("/quorvane-convert.exe")));
+        if (QFileInfo::exists(bin + QStringLiteral("/tiffjoin.exe")))
+            QVERIFY(QFile::copy(bin + QStringLiteral("/tiffjoin.exe"), m_program + QStringLiteral("/tiffjoin.exe")));
+        QVERIFY(QFile::copy(bin + QStringLiteral("/ps/pdf2tiff2.bat"), m_program + QStringLiteral("/ps/pdf2tiff2.bat")));
+        QVERIFY(QFile::copy(QStringLiteral(STANDIN_GS), m_program + QStringLiteral("/ps/gswin64c.exe")));
     }
 
     void convertsAndReportsEachDocument_data()
