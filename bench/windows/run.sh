@@ -17,7 +17,7 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 export WINEPATH="Z:$(echo "$qt/bin" | tr / '\\');Z:$(echo "$gcc_runtime" | tr / '\\');Z:\\usr\\x86_64-w64-mingw32\\lib"
 export QT_PLUGIN_PATH="Z:$(echo "$qt/plugins" | tr / '\\')"
 wineboot -i >/dev/null 2>&1
-wineserver -p 600 # kept up between the rounds: its start is no part of a conversion
+wineserver -p 600 || true # kept up between the rounds: its start is no part of a conversion
 
 convert="$build/bin/quorvane-convert.exe"
 gs="$build/bin/ps/gswin64c.exe"
@@ -56,12 +56,18 @@ gs_each() {
     for pdf in "$work"/many/*.pdf; do gs_alone "$pdf"; done
 }
 
+made() { # expected count: the last round wrote that many pages, or the bench stops
+    local n
+    n=$(find "$work/out" -name '*.tif' | wc -l)
+    [ "$n" -eq "$1" ] || { echo "expected $1 pages, found $n" >&2; exit 1; }
+}
+
 cores="$(nproc)"
-t_gs=$(best gs_alone "$work/long.pdf")
-t_one=$(best wine "$convert" -j 1 -o "$(win "$work/out")" "$(win "$work/long.pdf")")
-t_all=$(best wine "$convert" -j "$cores" -o "$(win "$work/out")" "$(win "$work/long.pdf")")
-t_each=$(best gs_each)
-t_many=$(best wine "$convert" -j "$cores" -o "$(win "$work/out")" "$(win "$work/many")")
+t_gs=$(best gs_alone "$work/long.pdf") && made 120
+t_one=$(best wine "$convert" -j 1 -o "$(win "$work/out")" "$(win "$work/long.pdf")") && made 120
+t_all=$(best wine "$convert" -j "$cores" -o "$(win "$work/out")" "$(win "$work/long.pdf")") && made 120
+t_each=$(best gs_each) && made 1 # each file's page replaces the one before
+t_many=$(best wine "$convert" -j "$cores" -o "$(win "$work/out")" "$(win "$work/many")") && made 40
 
 printf '| work | way | time (s) | vs gswin64c.exe alone |\n|---|---|---|---|\n'
 printf '| 120 pages | gswin64c.exe alone | %s | 1.00 |\n' "$t_gs"
