@@ -243,6 +243,9 @@ ConversionJob Form1::job() const
     const int renderers = GetSetting(QStringLiteral("Renderers")).toInt(&ok);
     job.renderers = ok && renderers > 0 ? renderers : DefaultRenderers();
     job.dontStopForFailures = m_dontStop->isChecked();
+    const double minutes = GetSetting(QStringLiteral("TimeLimit")).toDouble(&ok);
+    if (ok && minutes > 0)
+        job.timeLimitMinutes = minutes;
     const int digits = GetSetting(QStringLiteral("PageDigits")).toInt(&ok);
     if (ok && digits >= 1 && digits <= 9)
         job.pageDigits = digits;

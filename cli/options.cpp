@@ -40,6 +40,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption digits(QStringLiteral("digits"), {}, QStringLiteral("N"));
     const QCommandLineOption padToCount(QStringLiteral("pad-to-count"));
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
+    const QCommandLineOption timeLimit(QStringLiteral("time-limit"), {}, QStringLiteral("MINUTES"));
     const QCommandLineOption extension({QStringLiteral("e"), QStringLiteral("extension")}, {}, QStringLiteral("EXT"));
     const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
     const QCommandLineOption renderers({QStringLiteral("j"), QStringLiteral("renderers")}, {}, QStringLiteral("N"));
@@ -52,7 +53,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, extension, nul, renderers, shard, profile, resolution, threshold, antialias, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -66,7 +67,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &digits, &extension, &renderers, &shard, &profile, &resolution, &threshold}) {
+    for (const QCommandLineOption *single : {&output, &digits, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold}) {
         if (parser.values(*single).size() > 1) {
             result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
             return result;
@@ -145,6 +146,15 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
         }
         o.profile.antialias = true;
+    }
+    if (parser.isSet(timeLimit)) {
+        bool ok = false;
+        const double minutes = parser.value(timeLimit).toDouble(&ok);
+        if (!ok || !(minutes > 0) || minutes > 100000) {
+            result.error = QStringLiteral("--time-limit wants minutes, more than 0 (0.5 is half a minute)");
+            return result;
+        }
+        o.timeLimitMinutes = minutes;
     }
     if (parser.isSet(digits)) {
         const std::optional<int> n = wholeNumber(parser.value(digits), 1, 9);

@@ -33,6 +33,9 @@ const OptionDoc Options[] = {
     {"--digits N", "Number page files with at least N digits (1 to 9; default 3: NAME-001.tif)."},
     {"--pad-to-count", "Number each document's page files with as many digits as its page count has, if "
                        "that is more, so that they sort in order (NAME-0001.tif ... NAME-1200.tif)."},
+    {"--time-limit MINUTES", "End a document still rendering after MINUTES (decimals allowed) and report it "
+                             "failed (\"took longer than MINUTES minutes\"); the batch goes on. Default: 10 "
+                             "minutes and half a minute per page."},
     {"--skip-existing", "Skip a document whose output is complete and newer than the PDF (its multipage file, "
                         "or a page file for every page), so that an interrupted batch resumes where it "
                         "stopped; it is reported as skipped."},

@@ -31,7 +31,14 @@ struct ConversionJob
     // sort keeps them in order; padded to the document's page count's width when asked.
     int pageDigits = 3;
     bool padToPageCount = false;
+    // A document still rendering after this many minutes is ended and fails; 0: the default, 10
+    // minutes and half a minute for each page (see TimeLimitMinutes).
+    double timeLimitMinutes = 0;
 };
 
 // The renderers to use by default: one per core.
 int DefaultRenderers();
+
+// The minutes a document of `pages` pages may take under the job's limit. A page count that
+// cannot be read counts as 200 pages, so that the default never cuts a real document short.
+double TimeLimitMinutes(const ConversionJob &job, int pages);

@@ -40,6 +40,9 @@ DocumentFailure DocumentFailure::of(Reason reason, QString said)
     case Reason::JoinFailed:
         words = QStringLiteral("the multipage file could not be made");
         break;
+    case Reason::TookTooLong:
+        words = QStringLiteral("took longer than its time limit");
+        break;
     case Reason::AcrobatFailed:
         words = QStringLiteral("Adobe Acrobat Pro could not convert it");
         break;

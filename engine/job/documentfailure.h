@@ -19,6 +19,7 @@ struct DocumentFailure
         PagesNotPlaced,     // pages rendered, but not all reached their names
         PagesMissing,       // the renderer could not find or draw some of its pages
         JoinFailed,         // the multipage file could not be made
+        TookTooLong,        // the renderer was ended at the document's time limit
         AcrobatFailed,
         Reported,           // an error report said why
     };

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #ifdef Q_OS_WIN
@@ -231,6 +233,16 @@ void ChildProcess::waitUntil(const std::function<bool()> &done, const std::funct
             QObject::connect(&tick, &QTimer::timeout, &loop, onTick);
             tick.start(100);
         }
+        // At the deadline it is ended like a stopped render; its finished signal ends the wait.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, [this] {
+            m_timedOut = true;
+            endGroup();
+            m_process.kill();
+        });
+        if (!m_deadline.isForever())
+            limit.start(std::chrono::milliseconds(std::max<qint64>(0, m_deadline.remainingTime())));
         if (m_process.state() != QProcess::NotRunning)
             loop.exec();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -35,6 +36,10 @@ public:
     const QByteArray &output() const { return m_output; }
     void clearOutput() { m_output.clear(); }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // A wait that outlasts the deadline ends the program and all it started (timedOut() tells).
+    void setDeadline(const QDeadlineTimer &deadline) { m_deadline = deadline; }
+    bool timedOut() const { return m_timedOut; }
+
     // Waits, while the window keeps handling events, until `done` holds (asked whenever the
     // program writes) or the program ends; `onTick` runs every 100 ms meanwhile, if given.
     void waitUntil(const std::function<bool()> &done, const std::function<void()> &onTick);
@@ -71,6 +76,8 @@ private:
     bool m_conversation = false;
     QByteArray m_output;
     qint64 m_group = 0;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    bool m_timedOut = false;
 };
 
 template<typename Tick>

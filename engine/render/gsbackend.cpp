@@ -67,19 +67,20 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
 {
     const QStringList imageArguments = context.job.profile.scriptArguments();
     const auto script = [&] {
-        return RunRendererScript(folder, context.memoryLimit, context.programFolder, imageArguments, onTick);
+        return RunRendererScript(folder, context.memoryLimit, context.programFolder, imageArguments, onTick,
+                                 request.deadline);
     };
     switch (choice.renderer) {
     case Renderer::Ahead:
         if (!choice.warm)
-            return FinishRendererScript(request.ahead->process.get(), folder, onTick);
+            return FinishRendererScript(request.ahead->process.get(), folder, onTick, request.deadline);
         [[fallthrough]];
     case Renderer::Warm:
-        if ((choice.renderer == Renderer::Ahead || choice.warm->begin(folder)) && choice.warm->finish(onTick))
+        if ((choice.renderer == Renderer::Ahead || choice.warm->begin(folder)) && choice.warm->finish(onTick, request.deadline))
             return CleanRender;
         break;
     case Renderer::Ranges:
-        if (RangeRender::render(context, folder, choice.pageCount, choice.ranges, request.pagesBegun)
+        if (RangeRender::render(context, folder, choice.pageCount, choice.ranges, request.pagesBegun, request.deadline)
             == RangeRender::Outcome::Whole)
             return CleanRender;
         break;
@@ -88,6 +89,13 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
     }
     if (context.stopRequested())
         return {};
+    // Out of time: no second attempt.
+    if (request.deadline.hasExpired()) {
+        RendererOutcome outcome;
+        outcome.started = true;
+        outcome.timedOut = true;
+        return outcome;
+    }
     return script();
 }
 
@@ -188,7 +196,8 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
             // page: the document failed, and whatever pages it left are not a whole document.
             op.step(122, [&] {
                 if (FileExists(staged)) {
-                    failure = RendererFailure(outcome, context.memoryLimit);
+                    failure = outcome.timedOut ? DocumentFailure{Reason::TookTooLong, request.tookTooLong, outcome.messages}
+                                               : RendererFailure(outcome, context.memoryLimit);
                     for (const QString &page : StagedPages(staging))
                         ForceDeleteFile(page);
                     ForceDeleteFile(staged);

@@ -2,6 +2,7 @@
 
 #include "documentresult.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,10 @@ struct GhostscriptRequest
     // The page files' numbers: at least this many digits, or as many as the page count has.
     int pageDigits = 3;
     bool padToPageCount = false;
+    // The renderer is ended at this time, and the document fails as having taken too long, in
+    // these words ("took longer than 10 minutes").
+    QDeadlineTimer deadline{QDeadlineTimer::Forever};
+    QString tookTooLong;
     // Told now and then, while it renders, how many pages it has begun.
     std::function<void(int pages)> pagesBegun;
 };

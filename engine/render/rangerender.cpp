@@ -36,7 +36,7 @@ int RangeRender::rangesFor(int pages, int renderers)
 }
 
 RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &documentFolder, int pages, int ranges,
-                         const std::function<void(int)> &onProgress)
+                         const std::function<void(int)> &onProgress, const QDeadlineTimer &deadline)
 {
     if (ranges < 2 || pages < ranges)
         return Outcome::NotWhole;
@@ -85,7 +85,7 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
         onProgress(begun);
     };
     for (Range &part : parts) {
-        const RendererOutcome outcome = FinishRendererScript(part.process.get(), part.folder, tick);
+        const RendererOutcome outcome = FinishRendererScript(part.process.get(), part.folder, tick, deadline);
         if (context.stopRequested())
             return Outcome::Stopped;
         // Whole means: the script finished its range (its copy is gone) and made exactly its pages.

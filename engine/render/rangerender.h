@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,8 @@ public:
         Stopped,  // the run was stopped meanwhile; nothing of the attempt is left
     };
 
+    // Past `deadline` every range is ended, and the document is NotWhole.
     static Outcome render(EngineContext &context, const QString &documentFolder, int pages, int ranges,
-                       const std::function<void(int pagesBegun)> &onProgress);
+                       const std::function<void(int pagesBegun)> &onProgress,
+                       const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 };

@@ -84,15 +84,17 @@ std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder,
 }
 
 RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder,
-                                     const std::function<void()> &onTick)
+                                     const std::function<void()> &onTick, const QDeadlineTimer &deadline)
 {
     RendererOutcome outcome;
     outcome.started = process != nullptr;
     if (!process)
         return outcome;
+    process->setDeadline(deadline);
     process->waitWhileResponsive(onTick);
     outcome.exitCode = process->exitCode();
     outcome.crashed = process->crashed();
+    outcome.timedOut = process->timedOut();
     QFile messages(JoinPath(documentFolder, LogName));
     if (messages.open(QIODevice::ReadOnly)) {
         const qint64 size = messages.size();
@@ -103,10 +105,11 @@ RendererOutcome FinishRendererScript(ChildProcess *process, const QString &docum
 }
 
 RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
-                                  const QStringList &arguments, const std::function<void()> &onTick)
+                                  const QStringList &arguments, const std::function<void()> &onTick,
+                                  const QDeadlineTimer &deadline)
 {
     const std::unique_ptr<ChildProcess> process = StartRendererScript(documentFolder, memoryLimit, programFolder, arguments);
-    return FinishRendererScript(process.get(), documentFolder, onTick);
+    return FinishRendererScript(process.get(), documentFolder, onTick, deadline);
 }
 
 DocumentFailure RendererFailure(const RendererOutcome &outcome, qint64 memoryLimit)

@@ -2,6 +2,7 @@
 
 #include "documentfailure.h"
 
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ struct RendererOutcome
     int exitCode = -1;
     bool crashed = false; // ended by a signal
     QString messages;     // what it wrote to standard error (the end of it)
+    bool timedOut = false; // ended at the document's time limit
 };
 
 // The environment of a renderer working in `folder`: its "tmp" as the only temporary folder.
@@ -37,15 +39,17 @@ void StageScriptFolder(const QString &programFolder, const QString &documentFold
 // the script. On Windows the script also learns the program folder's ps\, where a Ghostscript
 // shipped with the program lies.
 // `arguments` name the image wanted (see ImageProfile::scriptArguments); none gives the script's own.
-// `onTick` is called every tenth of a second while it runs.
+// `onTick` is called every tenth of a second while it runs. Past `deadline` it is ended.
 RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
-                                  const QStringList &arguments = {}, const std::function<void()> &onTick = {});
+                                  const QStringList &arguments = {}, const std::function<void()> &onTick = {},
+                                  const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // The same in two halves: start it, and later wait for it (at once, if it has ended already).
 std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit,
                                                   const QString &programFolder, const QStringList &arguments = {});
 RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder,
-                                     const std::function<void()> &onTick = {});
+                                     const std::function<void()> &onTick = {},
+                                     const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Why a document failed, from what the renderer said: a password, damage, no Ghostscript, or the
 // memory limit that stopped it; with its own words.

@@ -140,14 +140,16 @@ void WarmRenderer::abandon()
     m_document.clear();
 }
 
-bool WarmRenderer::finish(const std::function<void()> &onTick)
+bool WarmRenderer::finish(const std::function<void()> &onTick, const QDeadlineTimer &deadline)
 {
     if (!busy())
         return false;
     const QString folder = std::exchange(m_document, QString());
     const QByteArray done = m_marker + " done\n";
     const QByteArray failed = m_marker + " failed\n";
+    m_gs->setDeadline(deadline);
     m_gs->waitUntil([&] { return m_gs->output().endsWith(done) || m_gs->output().endsWith(failed); }, onTick);
+    m_gs->setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
     // Nothing a document left in the temporary folder is there for the next one.
     if (!m_ownFolder.isEmpty()) {
         const QDir tmp(JoinPath(m_ownFolder, QStringLiteral("tmp")));

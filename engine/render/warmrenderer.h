@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +42,10 @@ public:
     bool usable() const { return m_usable; }
 
     // Waits for the document begun, keeping the window responsive (`onTick` every 100 ms). True
-    // when it rendered cleanly; false leaves the folder for the script (see above).
-    bool finish(const std::function<void()> &onTick = {});
+    // when it rendered cleanly; false leaves the folder for the script (see above). Past
+    // `deadline` Ghostscript is ended, and started again for the next document.
+    bool finish(const std::function<void()> &onTick = {},
+                const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Gives up the document begun: Ghostscript is ended, to be started again for the next one.
     void abandon();
 

@@ -19,6 +19,8 @@
 #include "warmrenderers.h"
 
 #include <QFile>
+
+#include <cmath>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -216,6 +218,10 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
         GhostscriptRequest request{path, outputName};
         request.keepPagesStaged = job.multipage;
         request.keepPartial = job.keepPartialDocuments;
+        // The clock runs from the document's turn: a render started ahead had time to spare.
+        const double minutes = TimeLimitMinutes(job, job.timeLimitMinutes > 0 ? 0 : PdfPageCount(path));
+        request.deadline = QDeadlineTimer(qint64(minutes * 60000));
+        request.tookTooLong = QStringLiteral("took longer than %1 minutes").arg(QString::number(std::ceil(minutes * 100) / 100));
         request.pageDigits = job.pageDigits;
         request.padToPageCount = job.padToPageCount;
         request.ahead = ahead.get();

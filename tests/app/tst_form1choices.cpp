@@ -212,6 +212,26 @@ private slots:
         QCOMPARE(window.job().profile.antialias, antialias);
     }
 
+    // A document's time limit, in minutes, is a remembered choice too; 0 leaves the default.
+    void timeLimitComesFromTheStoredChoice_data()
+    {
+        QTest::addColumn<Settings>("stored");
+        QTest::addColumn<double>("minutes");
+        QTest::newRow("nothing stored") << Settings{} << 0.0;
+        QTest::newRow("two and a half minutes") << Settings{{"TimeLimit", "2.5"}} << 2.5;
+        QTest::newRow("negative") << Settings{{"TimeLimit", "-1"}} << 0.0;
+        QTest::newRow("not a number") << Settings{{"TimeLimit", "soon"}} << 0.0;
+    }
+    void timeLimitComesFromTheStoredChoice()
+    {
+        QFETCH(Settings, stored);
+        QFETCH(double, minutes);
+        WindowFixture f;
+        f.store(stored);
+        Form1 &window = f.load();
+        QCOMPARE(window.job().timeLimitMinutes, minutes);
+    }
+
     void browseThatCannotStoreIsReported()
     {
         WindowFixture f;

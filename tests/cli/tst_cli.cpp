@@ -440,6 +440,8 @@ private slots:
         QTest::newRow("threshold of a profile without one") << QStringList{"-o", "{out}", "--threshold", "60", "{in}/b.pdf"};
         QTest::newRow("smoothing black and white") << QStringList{"-o", "{out}", "-p", "black-and-white", "--antialias", "{in}/b.pdf"};
         QTest::newRow("threshold 100") << QStringList{"-o", "{out}", "-p", "fax", "--threshold", "100", "{in}/b.pdf"};
+        QTest::newRow("time limit 0") << QStringList{"-o", "{out}", "--time-limit", "0", "{in}/b.pdf"};
+        QTest::newRow("time limit not a number") << QStringList{"-o", "{out}", "--time-limit", "ten", "{in}/b.pdf"};
         QTest::newRow("digits 0") << QStringList{"-o", "{out}", "--digits", "0", "{in}/b.pdf"};
         QTest::newRow("digits 10") << QStringList{"-o", "{out}", "--digits", "10", "{in}/b.pdf"};
         QTest::newRow("digits given twice") << QStringList{"-o", "{out}", "--digits", "4", "--digits", "5", "{in}/b.pdf"};

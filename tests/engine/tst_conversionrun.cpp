@@ -1,5 +1,6 @@
 #include "enginerun.h"
 #include "minimalpdf.h"
+#include "processgone.h"
 #include "testpdf.h"
 #include "tifftools.h"
 
@@ -284,6 +285,47 @@ private slots:
 
     // A read-only page file is the user's "keep this": it is kept, and the document fails whole
     // rather than counting as converted with a page missing; the pages it placed go again.
+    // A document that would render for ever is ended at its time limit, fails in those words and
+    // leaves nothing; the run goes on, also with the next document rendered ahead meanwhile.
+    void aDocumentOverItsTimeLimitFailsAndTheRunGoesOn_data()
+    {
+        QTest::addColumn<int>("renderers");
+        QTest::newRow("one renderer") << 1;
+        QTest::newRow("two renderers") << 2;
+    }
+    void aDocumentOverItsTimeLimitFailsAndTheRunGoesOn()
+    {
+        QFETCH(int, renderers);
+        const QString program = m_dir.filePath(QStringLiteral("hanging"));
+        const QString pidFile = m_dir.filePath(QStringLiteral("hanging.pid"));
+        QFile::remove(pidFile);
+        QVERIFY(QDir().mkpath(program + QStringLiteral("/ps")));
+        QByteArray script = ReadBytes(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        QVERIFY(script.contains("\ngs "));
+        script.replace("\ngs ", QStringLiteral("\nif grep -q HANG current.pdf; then echo $$ > '%1'; exec sleep 600; fi\ngs ")
+                                    .arg(pidFile)
+                                    .toUtf8());
+        QVERIFY(WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"), script));
+        const QString hang = m_in + QStringLiteral("/hang.pdf");
+        QVERIFY(WriteBytes(hang, ReadBytes(m_in + QStringLiteral("/one.pdf")) + "%HANG\n"));
+
+        Run r(m_temp, program);
+        r.view.renderers = renderers;
+        r.view.timeLimitMinutes = 0.2;
+        r.view.jobs.entries = {hang, m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = m_out;
+        r.start();
+
+        QCOMPARE(r.view.statuses.value(1), QStringLiteral("Failed: took longer than 0.2 minutes"));
+        QCOMPARE(r.view.failures.value(1).reason, DocumentFailure::Reason::TookTooLong);
+        QCOMPARE(r.view.statuses.value(2), QStringLiteral("Done, 1 page"));
+        QCOMPARE(FilesIn(m_out), QStringList{QStringLiteral("one-001.tif")});
+        const QByteArray pid = ReadBytes(pidFile).trimmed();
+        QVERIFY(!pid.isEmpty());
+        QTRY_VERIFY(ProcessGone(pid)); // the script, become the never-ending sleep
+        QCOMPARE(r.dialogs.shown.last(), QStringLiteral("Done."));
+    }
+
     void aReadOnlyPageFileIsKept()
     {
         const QString kept = m_out + QStringLiteral("/two-002.tif");

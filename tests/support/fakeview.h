@@ -131,6 +131,7 @@ public:
         job.renderers = renderers;
         job.dontStopForFailures = dontStopForFailures;
         job.keepPartialDocuments = keepPartialDocuments;
+        job.timeLimitMinutes = timeLimitMinutes;
         return job;
     }
 
@@ -150,6 +151,7 @@ public:
     int renderers = DefaultRenderers();
     bool dontStopForFailures = false;
     bool keepPartialDocuments = false;
+    double timeLimitMinutes = 0;
 
     FakeJobList jobs;
     FakeBar bar;
