@@ -202,24 +202,26 @@ QString Form1::outputFolderText() const
     return m_text1->text();
 }
 
+namespace {
+
+// A remembered truth value; false when absent or not a truth value.
+bool storedTruth(const QString &key)
+{
+    try {
+        return TextToTruth(GetSetting(key, QStringLiteral("False")));
+    } catch (const RuntimeError &) {
+        return false;
+    }
+}
+
+} // namespace
+
 ImageProfile Form1::imageProfile() const
 {
     ImageProfile profile;
     profile.kind = ImageProfile::Kind(m_profile->currentData().toInt());
     if (ImageProfile::takesResolution(profile.kind))
         profile.resolution = m_resolution->value();
-    // A remembered choice without a control of its own, for the kinds that take one.
-    bool ok = false;
-    const int threshold = GetSetting(QStringLiteral("Threshold")).toInt(&ok);
-    if (ok && threshold >= ImageProfile::MinThreshold && threshold <= ImageProfile::MaxThreshold
-        && ImageProfile::takesThreshold(profile.kind))
-        profile.threshold = threshold;
-    try {
-        profile.antialias = ImageProfile::takesAntialias(profile.kind)
-                            && TextToTruth(GetSetting(QStringLiteral("Antialias"), QStringLiteral("False")));
-    } catch (const RuntimeError &) {
-        // not a truth value: edges stay as they always were
-    }
     return profile;
 }
 
@@ -239,7 +241,13 @@ ConversionJob Form1::job() const
         job.destination = isOptionSelected(6) ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::None;
     job.outputFolder = outputFolderText();
     job.profile = imageProfile();
+    // Remembered choices without a control of their own, read when Start is pressed.
     bool ok = false;
+    const int threshold = GetSetting(QStringLiteral("Threshold")).toInt(&ok);
+    if (ok && threshold >= ImageProfile::MinThreshold && threshold <= ImageProfile::MaxThreshold
+        && ImageProfile::takesThreshold(job.profile.kind))
+        job.profile.threshold = threshold;
+    job.profile.antialias = ImageProfile::takesAntialias(job.profile.kind) && storedTruth(QStringLiteral("Antialias"));
     const int renderers = GetSetting(QStringLiteral("Renderers")).toInt(&ok);
     job.renderers = ok && renderers > 0 ? renderers : DefaultRenderers();
     job.dontStopForFailures = m_dontStop->isChecked();
@@ -249,11 +257,7 @@ ConversionJob Form1::job() const
     const int digits = GetSetting(QStringLiteral("PageDigits")).toInt(&ok);
     if (ok && digits >= 1 && digits <= 9)
         job.pageDigits = digits;
-    try {
-        job.padToPageCount = TextToTruth(GetSetting(QStringLiteral("PadToPageCount"), QStringLiteral("False")));
-    } catch (const RuntimeError &) {
-        // a value that is no truth value: the numbers stay as they are
-    }
+    job.padToPageCount = storedTruth(QStringLiteral("PadToPageCount"));
     return job;
 }
 
