@@ -85,6 +85,7 @@ int RunBatch(const Options &options)
     job.keepPartialDocuments = options.keepPartial;
     job.pageDigits = options.pageDigits;
     job.padToPageCount = options.padToPageCount;
+    job.pages = options.pages;
     job.timeLimitMinutes = options.timeLimitMinutes;
     job.destination = options.besideSource ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::Folder;
     if (!options.besideSource)

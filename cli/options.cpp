@@ -40,6 +40,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption digits(QStringLiteral("digits"), {}, QStringLiteral("N"));
     const QCommandLineOption padToCount(QStringLiteral("pad-to-count"));
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
+    const QCommandLineOption pages(QStringLiteral("pages"), {}, QStringLiteral("LIST"));
     const QCommandLineOption timeLimit(QStringLiteral("time-limit"), {}, QStringLiteral("MINUTES"));
     const QCommandLineOption extension({QStringLiteral("e"), QStringLiteral("extension")}, {}, QStringLiteral("EXT"));
     const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
@@ -53,7 +54,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -67,7 +68,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &digits, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold}) {
+    for (const QCommandLineOption *single : {&output, &digits, &pages, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold}) {
         if (parser.values(*single).size() > 1) {
             result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
             return result;
@@ -163,6 +164,15 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
         }
         o.pageDigits = *n;
+    }
+    if (parser.isSet(pages)) {
+        QString why;
+        const std::optional<PageSelection> selection = PageSelection::parse(parser.value(pages), &why);
+        if (!selection) {
+            result.error = QStringLiteral("--pages wants pages and ranges such as 1-3,7,10-: ") + why;
+            return result;
+        }
+        o.pages = *selection;
     }
     if (parser.isSet(renderers)) {
         const std::optional<int> n = wholeNumber(parser.value(renderers), 1, 256);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imageprofile.h"
+#include "pageselection.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,9 @@ struct Options
     bool keepPartial = false; // a document with pages the renderer could not draw keeps the rest
     int pageDigits = 3;          // NAME-001.tif
     bool padToPageCount = false; // as many digits as the document's page count has, if more
-    bool skipExisting = false;
-    double timeLimitMinutes = 0; // 0: the engine's default   // a document whose output is complete and newer is not converted again
+    bool skipExisting = false;   // a document whose output is complete and newer is not converted again
+    double timeLimitMinutes = 0; // 0: the engine's default
+    PageSelection pages;         // of each document; all by default
     QString outputFolder; // empty: beside each source
     bool besideSource = false;
     int renderers = 0; // 0: the default

@@ -40,9 +40,11 @@ bool IsUpToDate(const ConversionJob &job, const QString &pdf)
     if (pages <= 0)
         return false;
     const int digits = PageNumberWidth(job.pageDigits, job.padToPageCount, pages);
-    for (int page = 1; page <= pages; ++page) {
+    // The pages asked for, under their own numbers; a selection of none is for the run to report.
+    const QList<int> wanted = job.pages.pagesWithin(pages);
+    for (int page : wanted) {
         if (!newerFile(PageFileName(outputName, page, digits), written))
             return false;
     }
-    return true;
+    return !wanted.isEmpty();
 }

@@ -30,6 +30,10 @@ const OptionDoc Options[] = {
     {"-m, --multipage", "One multipage TIFF per document instead of one TIFF per page."},
     {"--keep-partial", "Keep the pages of a document some of whose pages could not be rendered, instead of "
                        "failing it whole."},
+    {"--pages LIST", "Render only these pages of each document: pages and ranges between commas, such as "
+                     "1-3,7,10- (10- runs to the end, -3 from the start). Page files keep the document's own "
+                     "numbers (page 7 is NAME-007.tif); a multipage file holds the pages in the document's "
+                     "order. Pages past a document's end are left out; a document with none of them fails."},
     {"--digits N", "Number page files with at least N digits (1 to 9; default 3: NAME-001.tif)."},
     {"--pad-to-count", "Number each document's page files with as many digits as its page count has, if "
                        "that is more, so that they sort in order (NAME-0001.tif ... NAME-1200.tif)."},

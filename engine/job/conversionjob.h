@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imageprofile.h"
+#include "pageselection.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,8 @@ struct ConversionJob
     // sort keeps them in order; padded to the document's page count's width when asked.
     int pageDigits = 3;
     bool padToPageCount = false;
+    // The pages rendered of each document; the page files keep the document's own numbers.
+    PageSelection pages;
     // A document still rendering after this many minutes is ended and fails; 0: the default, 10
     // minutes and half a minute for each page (see TimeLimitMinutes).
     double timeLimitMinutes = 0;

@@ -43,6 +43,9 @@ DocumentFailure DocumentFailure::of(Reason reason, QString said)
     case Reason::TookTooLong:
         words = QStringLiteral("took longer than its time limit");
         break;
+    case Reason::NoPageSelected:
+        words = QStringLiteral("none of the pages asked for is in it");
+        break;
     case Reason::AcrobatFailed:
         words = QStringLiteral("Adobe Acrobat Pro could not convert it");
         break;

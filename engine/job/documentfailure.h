@@ -20,6 +20,7 @@ struct DocumentFailure
         PagesMissing,       // the renderer could not find or draw some of its pages
         JoinFailed,         // the multipage file could not be made
         TookTooLong,        // the renderer was ended at the document's time limit
+        NoPageSelected,     // none of the pages asked for is in the document
         AcrobatFailed,
         Reported,           // an error report said why
     };
@@ -34,7 +35,7 @@ struct DocumentFailure
     bool namedInMessage() const
     {
         return reason == Reason::MemoryLimit || reason == Reason::RendererMissing || reason == Reason::PagesNotPlaced
-            || reason == Reason::PagesMissing;
+            || reason == Reason::PagesMissing || reason == Reason::NoPageSelected;
     }
 
     bool operator==(const DocumentFailure &) const = default;

@@ -19,6 +19,7 @@
 #include "warmrenderers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
@@ -37,23 +38,40 @@ struct RendererChoice
 {
     Renderer renderer = Renderer::Script;
     WarmRenderer *warm = nullptr; // Warm, or Ahead on a warm renderer
-    int pageCount = 0;            // Ranges
-    int ranges = 1;               // Ranges
+    QList<PageRange> ranges;      // Ranges; Warm: the pages asked for (none: all)
+    int renderers = 1;            // Ranges: at most this many at once
 };
 
-// Which renderer renders this document. A long document with renderers to spare is shared out
-// in ranges; otherwise a warm renderer takes it when one is idle (only while the shipped script
-// is the one in use); the script takes what is left.
-RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &request, const QString &staged)
+// Which renderer renders this document. A long document, or a long selection of its pages, with
+// renderers to spare is shared out in ranges; otherwise a warm renderer takes it when one is idle
+// (only while the shipped script is the one in use); the script takes what is left: the whole
+// document, or a selection range by range.
+RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &request, const QString &staged,
+                              int pageCount)
 {
     if (request.ahead)
-        return {Renderer::Ahead, request.ahead->warm};
-    const int pageCount = request.spareRenderers == 0 ? 0 : PdfPageCount(staged);
-    const int ranges = RangeRender::rangesFor(pageCount, 1 + request.spareRenderers);
-    if (ranges > 1)
-        return {Renderer::Ranges, nullptr, pageCount, ranges};
-    if (WarmRenderer *warm = context.warmRenderers ? context.warmRenderers->idle() : nullptr)
-        return {Renderer::Warm, warm};
+        return {Renderer::Ahead, request.ahead->warm, {}};
+    const int renderers = 1 + request.spareRenderers;
+    WarmRenderers *warm = context.warmRenderers;
+    if (!request.pages.isAll()) {
+        const QList<PageRange> wanted = request.pages.within(pageCount);
+        const QList<PageRange> planned = RangeRender::plan(wanted, renderers);
+        // A warm renderer takes the pages as a list, when it knows where the document ends.
+        if (pageCount > 0 && planned.size() <= wanted.size() && warm) {
+            if (WarmRenderer *idle = warm->idle())
+                return {Renderer::Warm, idle, wanted};
+        }
+        return {Renderer::Ranges, nullptr, planned, renderers};
+    }
+    const int count = request.spareRenderers == 0 ? 0 : pageCount > 0 ? pageCount : PdfPageCount(staged);
+    const int ranges = RangeRender::rangesFor(count, renderers);
+    if (ranges > 1) {
+        QList<PageRange> parts = RangeRender::plan({PageRange{1, count}}, ranges);
+        parts.last().last = 0; // to the end, so that a document with more pages than it said loses none
+        return {Renderer::Ranges, nullptr, parts, ranges};
+    }
+    if (WarmRenderer *idle = warm ? warm->idle() : nullptr)
+        return {Renderer::Warm, idle, {}};
     return {};
 }
 
@@ -61,14 +79,26 @@ const RendererOutcome CleanRender{true, 0, false, {}};
 
 // Renders the staged document with the renderer chosen for it. A document the warm renderer or
 // the ranges give back is rendered again by the script, which says what became of it as it
-// would have alone; nothing new is started once the run is stopped.
+// would have alone; nothing new is started once the run is stopped. A selection of pages is
+// never rendered whole: the script takes it range by range, and a range that fails fails it.
 RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request, const RendererChoice &choice,
-                       const QString &folder, const std::function<void()> &onTick)
+                       const QString &folder, int pageCount, const std::function<void()> &onTick)
 {
-    const QStringList imageArguments = context.job.profile.scriptArguments();
-    const auto script = [&] {
-        return RunRendererScript(folder, context.memoryLimit, context.programFolder, imageArguments, onTick,
-                                 request.deadline);
+    const bool selection = !request.pages.isAll();
+    const auto inRanges = [&](const QList<PageRange> &ranges, int renderers) -> std::optional<RendererOutcome> {
+        RendererOutcome failed;
+        switch (RangeRender::render(context, folder, ranges, renderers, request.pagesBegun, request.deadline, &failed)) {
+        case RangeRender::Outcome::Whole:
+            return CleanRender;
+        case RangeRender::Outcome::Stopped:
+            return RendererOutcome{};
+        case RangeRender::Outcome::NotWhole:
+            break;
+        }
+        if (!selection || request.deadline.hasExpired())
+            return std::nullopt;
+        failed.started = true;
+        return failed;
     };
     switch (choice.renderer) {
     case Renderer::Ahead:
@@ -76,13 +106,12 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
             return FinishRendererScript(request.ahead->process.get(), folder, onTick, request.deadline);
         [[fallthrough]];
     case Renderer::Warm:
-        if ((choice.renderer == Renderer::Ahead || choice.warm->begin(folder)) && choice.warm->finish(onTick, request.deadline))
+        if ((choice.renderer == Renderer::Ahead || choice.warm->begin(folder, choice.ranges)) && choice.warm->finish(onTick, request.deadline))
             return CleanRender;
         break;
     case Renderer::Ranges:
-        if (RangeRender::render(context, folder, choice.pageCount, choice.ranges, request.pagesBegun, request.deadline)
-            == RangeRender::Outcome::Whole)
-            return CleanRender;
+        if (const std::optional<RendererOutcome> outcome = inRanges(choice.ranges, choice.renderers))
+            return *outcome;
         break;
     case Renderer::Script:
         break;
@@ -96,7 +125,25 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
         outcome.timedOut = true;
         return outcome;
     }
-    return script();
+    if (selection && choice.renderer != Renderer::Ranges) {
+        if (const std::optional<RendererOutcome> outcome = inRanges(request.pages.within(pageCount), 1 + request.spareRenderers))
+            return *outcome;
+        RendererOutcome outcome;
+        outcome.started = true;
+        outcome.timedOut = true;
+        return outcome;
+    }
+    return RunRendererScript(folder, context.memoryLimit, context.programFolder, context.job.profile.scriptArguments(),
+                             onTick, request.deadline);
+}
+
+// A selection none of whose pages is in the document, in words: "none of pages 9-12 is in it (5 pages)".
+DocumentFailure NothingSelected(const PageSelection &pages, int pageCount)
+{
+    DocumentFailure failure = DocumentFailure::of(Reason::NoPageSelected);
+    failure.words = QStringLiteral("none of pages %1 is in it (%2)")
+                        .arg(pages.text(), pageCount == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pageCount));
+    return failure;
 }
 
 // Pages Ghostscript said it could not find: it goes on past them and ends well, so only its
@@ -174,8 +221,13 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     bool present = false;
     RendererOutcome outcome;
     if (op.step(112, [&] { present = ahead || FileExists(staged); }) && present) {
+        // A selection is held against the document's own page count, where it tells one.
+        const int pageCount = request.pages.isAll() ? 0 : PdfPageCount(staged);
         if (!ahead && !FileHasPdfSignature(staged)) {
             failure = DocumentFailure::of(Reason::NotPdf);
+            ForceDeleteFile(staged);
+        } else if (pageCount > 0 && request.pages.within(pageCount).isEmpty()) {
+            failure = NothingSelected(request.pages, pageCount);
             ForceDeleteFile(staged);
         } else {
             // A long document shows its pages rising; the folder is looked at twice a second.
@@ -185,7 +237,8 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
                     request.pagesBegun(StagedPageCount(staging));
             };
             op.step(118, [&] {
-                outcome = Render(context, request, ChooseRenderer(context, request, staged), staging, progress);
+                outcome = Render(context, request, ChooseRenderer(context, request, staged, pageCount), staging, pageCount,
+                                 progress);
             });
             if (context.stopRequested()) {
                 view.setApplicationBusy(false);
@@ -244,11 +297,17 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     // Converted only once every page has its final name; a page that cannot be placed fails the
     // document, and the pages placed before it go again: no half document is left behind.
     std::optional<DocumentFailure> notPlaced;
-    const int digits = PageNumberWidth(request.pageDigits, request.padToPageCount, int(pages.size()));
+    // Each page keeps its number in the document: page 7 of a selection is report-007.tif.
+    QList<int> numbers;
+    for (const QString &page : std::as_const(pages))
+        numbers.append(int(StagedPageNumber(QFileInfo(page).fileName())));
+    const int highest = numbers.isEmpty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+    const int documentPages = request.pages.isAll() || !request.padToPageCount ? 0 : PdfPageCount(request.pdf);
+    const int digits = PageNumberWidth(request.pageDigits, request.padToPageCount, std::max(highest, documentPages));
     for (int i = 1; i <= pages.size() && !notPlaced; ++i) {
         op.step(142, [] {});
         op.step(146, [&] {
-            const QString target = PageFileName(request.outputName, i, digits);
+            const QString target = PageFileName(request.outputName, numbers[i - 1], digits);
             try {
                 MoveFileReplacing(pages[i - 1], target);
                 result.pages.append(target);

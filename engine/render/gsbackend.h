@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentresult.h"
+#include "pageselection.h"
 
 #include <QDeadlineTimer>
 #include <QString>
@@ -35,6 +36,8 @@ struct GhostscriptRequest
     // The page files' numbers: at least this many digits, or as many as the page count has.
     int pageDigits = 3;
     bool padToPageCount = false;
+    // The pages to render, each keeping its own number in its file's name; all by default.
+    PageSelection pages;
     // The renderer is ended at this time, and the document fails as having taken too long, in
     // these words ("took longer than 10 minutes").
     QDeadlineTimer deadline{QDeadlineTimer::Forever};

@@ -22,10 +22,11 @@ namespace {
 
 struct Range
 {
-    int first = 0;
-    int last = 0; // 0: to the end
+    PageRange pages;
     QString folder;
     std::unique_ptr<ChildProcess> process;
+    bool started = false;
+    bool gathered = false; // its pages moved to the document's folder, its own folder gone
 };
 
 } // namespace
@@ -35,81 +36,116 @@ int RangeRender::rangesFor(int pages, int renderers)
     return std::clamp(pages / MinPagesPerRange, 1, std::max(1, renderers));
 }
 
-RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &documentFolder, int pages, int ranges,
-                         const std::function<void(int)> &onProgress, const QDeadlineTimer &deadline)
+QList<PageRange> RangeRender::plan(const QList<PageRange> &wanted, int renderers)
 {
-    if (ranges < 2 || pages < ranges)
+    renderers = std::max(1, renderers);
+    // Only closed ranges can be cut; a range to the end of a document of unknown length stays one.
+    int closedPages = 0;
+    for (const PageRange &range : wanted)
+        closedPages += range.last ? range.last - range.first + 1 : 0;
+    QList<PageRange> planned;
+    for (const PageRange &range : wanted) {
+        const int pages = range.last ? range.last - range.first + 1 : 0;
+        // A range gets renderers in proportion to its share of the pages, enough pages each.
+        const int share = closedPages ? int(qint64(renderers) * pages / closedPages) : 1;
+        const int parts = range.last ? std::clamp(std::min(share, pages / MinPagesPerRange), 1, renderers) : 1;
+        const int perPart = (pages + parts - 1) / parts;
+        for (int first = range.first, i = 0; i < parts && (!range.last || first <= range.last); ++i, first += perPart)
+            planned.append({first, range.last ? (i + 1 < parts ? std::min(range.last, first + perPart - 1) : range.last) : 0});
+    }
+    return planned;
+}
+
+RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &documentFolder,
+                                         const QList<PageRange> &ranges, int renderers,
+                                         const std::function<void(int)> &onProgress, const QDeadlineTimer &deadline,
+                                         RendererOutcome *failed)
+{
+    if (ranges.isEmpty())
         return Outcome::NotWhole;
+    renderers = std::max(1, renderers);
     // The script is told the image in full, so that the range arguments stand where it expects them.
     const QStringList arguments = context.job.profile.explicitScriptArguments();
 
-    std::vector<Range> parts(static_cast<size_t>(ranges));
+    std::vector<Range> parts(static_cast<size_t>(ranges.size()));
+    const QString staged = StagedPdf(documentFolder);
+    bool whole = false;
     const auto cleanUp = qScopeGuard([&] {
         for (Range &part : parts) {
             part.process.reset(); // ends it, and all it started, if it still runs
             RemoveFolderTree(part.folder);
         }
+        // Pages of the ranges gathered before one failed are not a document.
+        if (!whole) {
+            for (const QString &page : StagedPages(documentFolder))
+                QFile::remove(page);
+        }
     });
-    const int perRange = (pages + ranges - 1) / ranges;
-    const QString staged = StagedPdf(documentFolder);
-    try {
-        for (int i = 0; i < ranges; ++i) {
-            Range &part = parts[size_t(i)];
-            part.first = i * perRange + 1;
-            // The last range runs to the end, so a document with more pages than it said loses none.
-            part.last = i + 1 < ranges ? std::min(pages, (i + 1) * perRange) : 0;
-            if (part.first > pages)
-                return Outcome::NotWhole;
+    const auto start = [&](Range &part) {
+        part.started = true;
+        try {
             part.folder = context.staging().newDocumentFolder();
             StageScriptFolder(context.programFolder, part.folder);
             CopyFileReplacing(staged, StagedPdf(part.folder));
-            part.process = StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
-                                               arguments + QStringList{QString::number(part.first),
-                                                                       part.last ? QString::number(part.last)
-                                                                                 : QStringLiteral("-")}
-                                                   + context.job.profile.scriptArgumentsAfterRange());
-            if (!part.process)
-                return Outcome::NotWhole;
+        } catch (const RuntimeError &) {
+            return false;
         }
-    } catch (const RuntimeError &) {
-        return Outcome::NotWhole;
-    }
+        part.process = StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
+                                           arguments
+                                               + QStringList{QString::number(part.pages.first),
+                                                             part.pages.last ? QString::number(part.pages.last)
+                                                                             : QStringLiteral("-")}
+                                               + context.job.profile.scriptArgumentsAfterRange());
+        return part.process != nullptr;
+    };
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i].pages = ranges[qsizetype(i)];
 
     int ticks = 0;
+    int gathered = 0;
     const auto tick = [&] {
         if (!onProgress || ++ticks % 5 != 0)
             return;
-        int begun = 0;
-        for (const Range &part : parts)
-            begun += StagedPageCount(part.folder);
+        int begun = gathered;
+        for (const Range &part : parts) {
+            if (part.started && !part.gathered)
+                begun += StagedPageCount(part.folder);
+        }
         onProgress(begun);
     };
-    for (Range &part : parts) {
+    // Ranges are taken in order, no more than `renderers` running at once; each range's pages are
+    // moved into the document's folder as soon as it is whole.
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (size_t next = i; next < std::min(parts.size(), i + size_t(renderers)); ++next) {
+            if (!parts[next].started && !start(parts[next]))
+                return Outcome::NotWhole;
+        }
+        Range &part = parts[i];
         const RendererOutcome outcome = FinishRendererScript(part.process.get(), part.folder, tick, deadline);
         if (context.stopRequested())
             return Outcome::Stopped;
         // Whole means: the script finished its range (its copy is gone) and made exactly its pages.
-        const int made = int(StagedPages(part.folder).size());
-        const int expected = part.last ? part.last - part.first + 1 : 0;
-        if (outcome.exitCode != 0 || outcome.crashed || FileExists(StagedPdf(part.folder)) || made == 0
-            || (expected && made != expected))
+        const QStringList pages = StagedPages(part.folder);
+        const int expected = part.pages.last ? part.pages.last - part.pages.first + 1 : 0;
+        if (outcome.exitCode != 0 || outcome.crashed || FileExists(StagedPdf(part.folder)) || pages.isEmpty()
+            || (expected && pages.size() != expected) || !context.staging().isIntact(part.folder)) {
+            if (failed)
+                *failed = outcome;
             return Outcome::NotWhole;
-        if (!context.staging().isIntact(part.folder))
-            return Outcome::NotWhole;
-    }
-
-    // Gathered in page order under the names the script would have given them, each carrying
-    // its page number in the document (counted from 0, as the script's do), not in its range.
-    int number = 0;
-    for (const Range &part : parts) {
-        for (const QString &page : StagedPages(part.folder)) {
-            SetTiffPageNumber(page, quint16(number));
-            if (!QFile::rename(page, StagedPageName(documentFolder, ++number))) {
-                for (const QString &gathered : StagedPages(documentFolder))
-                    QFile::remove(gathered);
-                return Outcome::NotWhole;
-            }
         }
+        // Each page carries its number in the document (counted from 0, as the script's do), not
+        // in its range, and is named by it.
+        for (int k = 0; k < pages.size(); ++k) {
+            const int number = part.pages.first + k;
+            SetTiffPageNumber(pages[k], quint16(number - 1));
+            if (!QFile::rename(pages[k], StagedPageName(documentFolder, number)))
+                return Outcome::NotWhole;
+            ++gathered;
+        }
+        part.process.reset();
+        RemoveFolderTree(std::exchange(part.folder, QString()));
+        part.gathered = true;
     }
-    return QFile::remove(staged) ? Outcome::Whole : Outcome::NotWhole;
+    whole = QFile::remove(staged);
+    return whole ? Outcome::Whole : Outcome::NotWhole;
 }

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "pageselection.h"
+#include "rendererscript.h"
+
 #include <QDeadlineTimer>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 class EngineContext;
 
-// Renders a long document on several renderers at once, each given a range of its pages in a
-// staging folder of its own, and gathers the pages into the document's folder in page order, as
-// if one renderer had made them all (the staged copy goes, as the script does on success).
+// Renders a document's pages in ranges, each range by a script in a staging folder of its own,
+// several at once, and gathers the pages into the document's folder under their own page numbers,
+// as if one renderer had made them (the staged copy goes, as the script does on success). A long
+// document is shared out among renderers this way; a selection of pages is rendered this way.
 //
 // Gives up, leaving nothing of the attempt, when a range does not come out whole: a script that
-// ignores ranges, a page count the file lied about, a failing document. The caller then renders
-// the document as usual, so that what the user gets never depends on the attempt.
+// ignores ranges, a page count the file lied about, a failing document.
 class RangeRender
 {
 public:
@@ -23,14 +27,21 @@ public:
     // How many ranges a document of `pages` pages is worth on `renderers` renderers; 1: none.
     static int rangesFor(int pages, int renderers);
 
+    // The ranges to render `wanted` (all closed but perhaps the last) on `renderers` renderers:
+    // each as asked, a long one cut in parts where renderers would otherwise stand idle.
+    static QList<PageRange> plan(const QList<PageRange> &wanted, int renderers);
+
     enum class Outcome {
-        Whole,    // the document's pages are in its folder, its staged copy gone
-        NotWhole, // nothing of the attempt is left; render it as usual
+        Whole,    // the pages are in the document's folder, its staged copy gone
+        NotWhole, // nothing of the attempt is left
         Stopped,  // the run was stopped meanwhile; nothing of the attempt is left
     };
 
-    // Past `deadline` every range is ended, and the document is NotWhole.
-    static Outcome render(EngineContext &context, const QString &documentFolder, int pages, int ranges,
-                       const std::function<void(int pagesBegun)> &onProgress,
-                       const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Renders `ranges`, at most `renderers` at a time. A range that does not come out whole
+    // leaves what its script said in `failed`. Past `deadline` every range is ended, and the
+    // document is NotWhole.
+    static Outcome render(EngineContext &context, const QString &documentFolder, const QList<PageRange> &ranges,
+                          int renderers, const std::function<void(int pagesBegun)> &onProgress,
+                          const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+                          RendererOutcome *failed = nullptr);
 };

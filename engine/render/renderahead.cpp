@@ -3,6 +3,7 @@
 #include "childprocess.h"
 #include "enginecontext.h"
 #include "pathnames.h"
+#include "pdfpagecount.h"
 #include "pdfsignature.h"
 #include "runtimeerror.h"
 #include "stagedfiles.h"
@@ -75,11 +76,23 @@ std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
     } catch (const RuntimeError &) {
         return nullptr;
     }
+    // A selection of pages goes ahead only as a page list to a warm renderer, and only when the
+    // document says where it ends; otherwise it waits for its turn.
+    const PageSelection &selection = m_context.job.pages;
+    QList<PageRange> pages;
+    if (!selection.isAll()) {
+        const int pageCount = PdfPageCount(StagedPdf(pending->folder));
+        pages = selection.within(pageCount);
+        if (pageCount <= 0 || pages.isEmpty())
+            return nullptr;
+    }
     if (WarmRenderer *warm = m_context.warmRenderers ? m_context.warmRenderers->idle() : nullptr;
-        warm && warm->begin(pending->folder)) {
+        warm && warm->begin(pending->folder, pages)) {
         pending->warm = warm;
         return pending;
     }
+    if (!selection.isAll())
+        return nullptr;
     pending->process = StartRendererScript(pending->folder, m_context.memoryLimit, m_context.programFolder,
                                            m_context.job.profile.scriptArguments());
     if (!pending->process)

@@ -16,15 +16,16 @@
 
 namespace {
 
-// Renders <pages> from <pdf>: the output is pointed at the document's folder, the PDF is read
+// Renders <pages> from <pdf>, only those of <list> when it is not null: the output is pointed at the document's folder, the PDF is read
 // as a PDF (never as PostScript, whatever its bytes), and the state is put back afterwards, so
 // that no document leaves anything behind for the next. Answers with the marker and "done" or
 // "failed" on a line of its own.
 const char Prelude[] = R"(
 /QvRender {
-  /QvPdf exch def /QvPages exch def
+  /QvPdf exch def /QvPages exch def /QvList exch def
   save mark
-  { << /OutputFile QvPages >> setpagedevice QvPdf (r) file runpdf } stopped
+  { QvList null ne { /PageList QvList def } if
+    << /OutputFile QvPages >> setpagedevice QvPdf (r) file runpdf } stopped
   { QvMarker print ( failed\n) print flush }
   { cleartomark restore QvMarker print ( done\n) print flush } ifelse
 } bind def
@@ -115,7 +116,7 @@ void WarmRenderer::endRenderer()
     m_runFolder.clear();
 }
 
-bool WarmRenderer::begin(const QString &documentFolder)
+bool WarmRenderer::begin(const QString &documentFolder, const QList<PageRange> &pages)
 {
     if (busy() || !m_usable)
         return false;
@@ -127,9 +128,15 @@ bool WarmRenderer::begin(const QString &documentFolder)
     if (!m_gs && !startRenderer(runFolder))
         return false;
     m_gs->clearOutput();
-    m_gs->write(PostScriptHexString(StagedPageTemplate(documentFolder)) + ' '
+    // A selection is Ghostscript's page list, defined for this document only (undone with it).
+    const QByteArray list = pages.isEmpty() ? QByteArray("null") : '(' + PageRangesText(pages).toLatin1() + ')';
+    m_gs->write(list + ' ' + PostScriptHexString(StagedPageTemplate(documentFolder)) + ' '
                 + PostScriptHexString(StagedPdf(documentFolder)) + " QvRender\n");
     m_document = documentFolder;
+    m_pages.clear();
+    for (const PageRange &range : pages)
+        for (int page = range.first; page <= range.last; ++page)
+            m_pages.append(page);
     return true;
 }
 
@@ -145,6 +152,7 @@ bool WarmRenderer::finish(const std::function<void()> &onTick, const QDeadlineTi
     if (!busy())
         return false;
     const QString folder = std::exchange(m_document, QString());
+    const QList<int> wanted = std::exchange(m_pages, {});
     const QByteArray done = m_marker + " done\n";
     const QByteArray failed = m_marker + " failed\n";
     m_gs->setDeadline(deadline);
@@ -166,18 +174,28 @@ bool WarmRenderer::finish(const std::function<void()> &onTick, const QDeadlineTi
     if (!m_gs->output().endsWith(done))
         endRenderer();
     const QStringList pages = StagedPages(folder);
-    if (!clean || pages.isEmpty()) {
+    if (!clean || pages.isEmpty() || (!wanted.isEmpty() && pages.size() != wanted.size())) {
         for (const QString &page : pages)
             QFile::remove(page);
         return false;
     }
-    // Ghostscript counts pages through the whole run; the document's are numbered from 1 again,
-    // in their names (each new number is below the old one, so nothing is in the way) and in the
-    // page number each file carries (from 0, as the script's carry it).
+    // Ghostscript counts pages through the whole run; the document's get their own numbers again,
+    // in their names and in the page number each file carries (from 0, as the script's carry
+    // it). Through names of their own first: a new number may be an old one still in the way.
+    QStringList moving;
     for (int i = 0; i < pages.size(); ++i) {
-        const QString target = StagedPageName(folder, i + 1);
-        if (!SetTiffPageNumber(pages[i], quint16(i)) || (pages[i] != target && !QFile::rename(pages[i], target))) {
-            for (const QString &page : StagedPages(folder))
+        const int number = wanted.isEmpty() ? i + 1 : wanted[i];
+        const QString aside = JoinPath(folder, QStringLiteral("page%1.part").arg(i));
+        if (!SetTiffPageNumber(pages[i], quint16(number - 1)) || !QFile::rename(pages[i], aside)) {
+            for (const QString &page : StagedPages(folder) + moving)
+                QFile::remove(page);
+            return false;
+        }
+        moving.append(aside);
+    }
+    for (int i = 0; i < moving.size(); ++i) {
+        if (!QFile::rename(moving[i], StagedPageName(folder, wanted.isEmpty() ? i + 1 : wanted[i]))) {
+            for (const QString &page : StagedPages(folder) + moving)
                 QFile::remove(page);
             return false;
         }

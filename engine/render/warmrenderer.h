@@ -1,7 +1,10 @@
 #pragma once
 
+#include "pageselection.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +37,9 @@ public:
     WarmRenderer &operator=(const WarmRenderer &) = delete;
 
     // Starts rendering the staged document in `documentFolder` (starting Ghostscript first if it
-    // is not running). False when it could not be handed over: nothing was done to the folder.
-    bool begin(const QString &documentFolder);
+    // is not running): all its pages, or those of `pages` (closed ranges inside the document).
+    // False when it could not be handed over: nothing was done to the folder.
+    bool begin(const QString &documentFolder, const QList<PageRange> &pages = {});
     // A document begun and not yet finished.
     bool busy() const { return !m_document.isEmpty(); }
     // False once Ghostscript could not be started: the script is left to find out why.
@@ -63,5 +67,6 @@ private:
     QString m_runFolder;   // the only folder it may read and write
     QByteArray m_marker;   // ends its answer for each document; unguessable to a document
     QString m_document;
+    QList<int> m_pages; // the document's numbers of the pages asked for; empty: all
     bool m_usable = true;
 };

@@ -224,11 +224,12 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
         request.tookTooLong = QStringLiteral("took longer than %1 minutes").arg(QString::number(std::ceil(minutes * 100) / 100));
         request.pageDigits = job.pageDigits;
         request.padToPageCount = job.padToPageCount;
+        request.pages = job.pages;
         request.ahead = ahead.get();
         request.spareRenderers = std::max(0, job.renderers - 1 - m_ahead->pendingCount());
         request.pagesBegun = [&, i](int pages) {
             if (total < 0)
-                total = PdfPageCount(path);
+                total = job.pages.isAll() ? PdfPageCount(path) : int(job.pages.pagesWithin(PdfPageCount(path)).size());
             if (pages > 0)
                 m_context.events->pageProgress(i, pages, std::max(total, 0));
         };

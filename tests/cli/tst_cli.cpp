@@ -266,6 +266,16 @@ private slots:
             << QStringList{"-o", "{out}", "--digits", "1", "--pad-to-count", "{in}/pages/twelve.pdf", "{in}/a.pdf"}
             << QByteArray() << 0 << QStringList{"converted  12 pages  {in}/pages/twelve.pdf", "converted  3 pages  {in}/a.pdf"}
             << padded;
+        // Each page keeps its number in its document; a document with none of the pages fails.
+        QTest::newRow("a selection of pages")
+            << QStringList{"-o", "{out}", "--pages", "2,10-", "--digits", "1", "--pad-to-count", "{in}/pages/twelve.pdf", "{in}/a.pdf"}
+            << QByteArray() << 0 << QStringList{"converted  4 pages  {in}/pages/twelve.pdf", "converted  1 pages  {in}/a.pdf"}
+            << QStringList{"out/a-2.tif=1", "out/twelve-02.tif=1", "out/twelve-10.tif=1", "out/twelve-11.tif=1",
+                           "out/twelve-12.tif=1"};
+        QTest::newRow("a selection past a document's end")
+            << QStringList{"-m", "-o", "{out}", "--pages", "4-", "{in}/pages/twelve.pdf", "{in}/a.pdf"} << QByteArray() << 1
+            << QStringList{"converted  9 pages  {in}/pages/twelve.pdf", "failed  none of pages 4- is in it (3 pages)  {in}/a.pdf"}
+            << QStringList{"out/twelve.tif=9"};
         QTest::newRow("relative paths, folder tree beside each source, multipage")
             << QStringList{"--beside-source", "--multipage", "in/tree"} << QByteArray() << 0
             << QStringList{"converted  2 pages  {in}/tree/x.pdf", "converted  1 pages  {in}/tree/sub/y.pdf"}
@@ -444,6 +454,9 @@ private slots:
         QTest::newRow("time limit not a number") << QStringList{"-o", "{out}", "--time-limit", "ten", "{in}/b.pdf"};
         QTest::newRow("digits 0") << QStringList{"-o", "{out}", "--digits", "0", "{in}/b.pdf"};
         QTest::newRow("digits 10") << QStringList{"-o", "{out}", "--digits", "10", "{in}/b.pdf"};
+        QTest::newRow("pages backwards") << QStringList{"-o", "{out}", "--pages", "3-1", "{in}/b.pdf"};
+        QTest::newRow("page 0") << QStringList{"-o", "{out}", "--pages", "0", "{in}/b.pdf"};
+        QTest::newRow("pages given twice") << QStringList{"-o", "{out}", "--pages", "1", "--pages", "2", "{in}/b.pdf"};
         QTest::newRow("digits given twice") << QStringList{"-o", "{out}", "--digits", "4", "--digits", "5", "{in}/b.pdf"};
     }
     void usageErrorsConvertNothing()
@@ -507,6 +520,18 @@ private slots:
         QVERIFY(!QFileInfo(changed).isSymLink());
         QCOMPARE(multipage ? TiffPageCount(out() + "/a.tif") : TiffPageCount(changed), multipage ? 3 : 1);
         checkNothingStaged();
+    }
+
+    // With a selection, up to date means every page asked for is there; the others do not count.
+    void resumingASelectionLooksAtItsPagesOnly()
+    {
+        QVERIFY(freshCase());
+        const QStringList arguments{"--skip-existing", "-o", out(), in() + "/a.pdf"};
+        QCOMPARE(run(QStringList{"--pages", "1,3"} + arguments).exitCode, 0);
+        QCOMPARE(FilesIn(out()), (QStringList{"a-001.tif", "a-003.tif"}));
+        QCOMPARE(lines(run(QStringList{"--pages", "1,3"} + arguments).out), QStringList{"skipped  up to date  " + in() + "/a.pdf"});
+        QCOMPARE(lines(run(QStringList{"--pages", "1-3"} + arguments).out), QStringList{"converted  3 pages  " + in() + "/a.pdf"});
+        QCOMPARE(FilesIn(out()), (QStringList{"a-001.tif", "a-002.tif", "a-003.tif"}));
     }
 
     void jsonLinesParseBack()

@@ -132,6 +132,7 @@ public:
         job.dontStopForFailures = dontStopForFailures;
         job.keepPartialDocuments = keepPartialDocuments;
         job.timeLimitMinutes = timeLimitMinutes;
+        job.pages = pages;
         return job;
     }
 
@@ -148,6 +149,7 @@ public:
     std::array<bool, 6> options{false, true, true, false, true, false};
     QString outputFolder;
     ImageProfile profile;
+    PageSelection pages;
     int renderers = DefaultRenderers();
     bool dontStopForFailures = false;
     bool keepPartialDocuments = false;
