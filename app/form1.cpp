@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -147,6 +148,15 @@ void Form1::buildLayout()
     m_resolution->setRange(ImageProfile::MinResolution, ImageProfile::MaxResolution);
     m_resolution->setSuffix(QStringLiteral(" dpi"));
     m_resolution->setValue(ImageProfile::ownResolution(ImageProfile::Kind::Colour));
+    auto *pagesLabel = new QLabel(QStringLiteral("Pages:"), m_frame3);
+    pagesLabel->setObjectName(QStringLiteral("Label1"));
+    pagesLabel->setGeometry(twips(5640, 650, 600, 285));
+    m_pages = new QLineEdit(QStringLiteral("All"), m_frame3);
+    m_pages->setObjectName(QStringLiteral("Text2"));
+    m_pages->setGeometry(twips(6270, 620, 1380, 345));
+    m_pages->setToolTip(QStringLiteral("The pages of each document to convert: All, or pages and ranges such as "
+                                       "1-3,7,10- (10- runs to the end). Page files keep their page numbers."));
+    pagesLabel->setBuddy(m_pages);
 
     m_frame4 = frame(QStringLiteral("Frame4"), QStringLiteral("Save Option"), this, twips(120, 5940, 7800, 1815));
     optionButton(5, QStringLiteral("Save results to this folder:"), m_frame4, twips(240, 300, 3615, 255))
@@ -170,13 +180,14 @@ void Form1::buildLayout()
     m_bar->setAccessibleName(QStringLiteral("Conversion progress"));
     m_profile->setAccessibleName(QStringLiteral("Image profile"));
     m_resolution->setAccessibleName(QStringLiteral("Resolution in dots per inch"));
+    m_pages->setAccessibleName(QStringLiteral("Pages to convert"));
 
     // Keyboard focus follows the designed tab order; frames and the bar take no focus and are
     // left out, since Qt ignores them in a tab order.
     QList<QWidget *> order{m_listView,    m_frame1,      option(1),     option(2),     m_bar,
                            pushButton(1), pushButton(4), pushButton(2), pushButton(5), pushButton(6),
                            pushButton(7), m_dontStop,    m_frame3,      option(3),     option(4),
-                           m_profile,     m_resolution,  m_frame4,      m_frame5,      m_text1,
+                           m_profile,     m_resolution,  m_pages,       m_frame4,      m_frame5,      m_text1,
                            pushButton(3), option(5),     option(6)};
     order.removeIf([](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -258,6 +269,9 @@ ConversionJob Form1::job() const
     if (ok && digits >= 1 && digits <= 9)
         job.pageDigits = digits;
     job.padToPageCount = storedTruth(QStringLiteral("PadToPageCount"));
+    // Acrobat saves every page its own way; the pages box is for Ghostscript.
+    if (job.method == ConversionJob::Method::Ghostscript)
+        job.pages = PageSelection::parse(m_pages->text()).value_or(PageSelection());
     return job;
 }
 
@@ -323,6 +337,13 @@ void Form1::PushButton2_Click()
     // During a run the button reads "Stop Converting".
     if (m_run->IsConverting()) {
         m_run->stop();
+        return;
+    }
+    // Pages that cannot be read convert nothing: the user meant some pages, not every one.
+    QString why;
+    if (isOptionSelected(2) && !PageSelection::parse(m_pages->text(), &why)) {
+        m_dialogs->message(QStringLiteral("Pages to convert: ") + why);
+        m_pages->setFocus();
         return;
     }
     m_run->run(job(), *m_statusColumn);

@@ -67,6 +67,8 @@ public:
     // The image profile and, for the profiles that take one, the resolution.
     QComboBox *profileBox() const { return m_profile; }
     QSpinBox *resolutionBox() const { return m_resolution; }
+    // The pages of each document to convert: "All", or pages and ranges such as 1-3,7,10-.
+    QLineEdit *pagesBox() const { return m_pages; }
 
     QGroupBox *frame(int n) const;
 
@@ -135,6 +137,7 @@ private:
     QCheckBox *m_dontStop = nullptr;
     QComboBox *m_profile = nullptr;
     QSpinBox *m_resolution = nullptr;
+    QLineEdit *m_pages = nullptr;
     int m_chosenResolution = 300; // the user's, kept while a profile of fixed resolution is chosen
     BarWidget *m_bar = nullptr;
     Pointer m_pointer = Pointer::Default;

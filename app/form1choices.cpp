@@ -51,6 +51,9 @@ void Form1::wireChoices()
         m_chosenResolution = value;
         saveChoice(QStringLiteral("Resolution"), QString::number(value));
     });
+    // Acrobat renders every page: the box is for Ghostscript only.
+    connect(option(2), &QRadioButton::toggled, m_pages, &QLineEdit::setEnabled);
+    m_pages->setEnabled(option(2)->isChecked());
     connect(m_dontStop, &QCheckBox::clicked, this,
             [](bool on) { saveChoice(QStringLiteral("DontStopForFailures"), on ? QStringLiteral("1") : QStringLiteral("0")); });
 }

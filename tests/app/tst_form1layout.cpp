@@ -67,6 +67,8 @@ private slots:
             twips(240, 650, 5295, 285));
         row("Combo1", "", "Frame3", twips(4080, 250, 2100, 345));
         row("Spin1", "", "Frame3", twips(6270, 250, 1380, 345));
+        row("Label1", "", "Frame3", twips(5640, 650, 600, 285));
+        row("Text2", "", "Frame3", twips(6270, 620, 1380, 345));
         row("Frame4", "Save Option", "Form1", twips(120, 5940, 7800, 1815));
         row("Option5", "Save results to this folder:", "Frame4", twips(240, 300, 3615, 255));
         row("Frame5", "", "Frame4", twips(480, 510, 6840, 810));
@@ -102,7 +104,7 @@ private slots:
         QTest::addColumn<QString>("control");
         for (const char *control : {"Option2", "Option1", "PushButton7", "Check1"})
             QTest::addRow("Frame1 %s", control) << "Frame1" << control;
-        for (const char *control : {"Option3", "Option4", "Combo1", "Spin1"})
+        for (const char *control : {"Option3", "Option4", "Combo1", "Spin1", "Text2"})
             QTest::addRow("Frame3 %s", control) << "Frame3" << control;
         for (const char *control : {"Option5", "Frame5", "Option6"})
             QTest::addRow("Frame4 %s", control) << "Frame4" << control;
@@ -150,6 +152,7 @@ private slots:
         QTest::newRow("...") << "PushButton3" << "Browse for the output folder";
         QTest::newRow("?") << "PushButton7" << "About the Adobe Acrobat Pro method";
         QTest::newRow("the bar") << "ProgressBar1" << "Conversion progress";
+        QTest::newRow("the pages box") << "Text2" << "Pages to convert";
     }
 
     void controlsHaveSpokenNames()
@@ -200,7 +203,7 @@ private slots:
         // the button of a pair that is not selected, see below).
         const QStringList expected{"ListView1",   "Option1",     "Option2",     "PushButton1", "PushButton4",
                                    "PushButton2", "PushButton5", "PushButton6", "PushButton7", "Check1",
-                                   "Option3",     "Option4",     "Combo1",      "Spin1",       "Text1",
+                                   "Option3",     "Option4",     "Combo1",      "Spin1",       "Text2",       "Text1",
                                    "PushButton3", "Option5",     "Option6"};
         QStringList order;
         QWidget *w = m_window->ListView1();
@@ -223,7 +226,7 @@ private slots:
         const auto stops = [](const char *method, const char *pages, const char *save) {
             return QStringList{"ListView1",   method,        "PushButton1", "PushButton4", "PushButton2",
                                "PushButton5", "PushButton6", "PushButton7", "Check1",      pages,
-                               "Combo1",      "Spin1",       "Text1",       "PushButton3", save,
+                               "Combo1",      "Spin1",       "Text2",       "Text1",       "PushButton3", save,
                                "ListView1"};
         };
         QTest::newRow("as designed") << QList<int>{2, 3, 5} << stops("Option2", "Option3", "Option5");
@@ -254,6 +257,8 @@ private slots:
         }
         if (selected.contains(6)) // the output folder row takes no input then
             stops.removeAll(QStringLiteral("Text1")), stops.removeAll(QStringLiteral("PushButton3"));
+        if (selected.contains(1)) // nor the pages box with Acrobat, which renders every page
+            stops.removeAll(QStringLiteral("Text2"));
         QCOMPARE(visited.mid(0, stops.size()), stops);
 
         // Space on the method button that Tab reached keeps the method.

@@ -269,6 +269,37 @@ private slots:
         QCOMPARE(page.xResolution, 150.0f);
     }
 
+    // The pages box: the pages written keep their numbers; what cannot be read converts nothing
+    // and says why; a choice for one batch is not remembered for the next start.
+    void pagesBoxChoosesThePages_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("shown"); // {in}: the input folder
+        QTest::newRow("all") << "All" << QStringList{"a-001.tif", "a-002.tif"} << "Done.";
+        QTest::newRow("the second page") << " 2 " << QStringList{"a-002.tif"} << "Done.";
+        QTest::newRow("past the end") << "3-" << QStringList{}
+                                      << "Could not create TIFF on {in}/a.pdf (none of pages 3- is in it (2 pages))";
+        QTest::newRow("not understood") << "2-1" << QStringList{}
+                                        << "Pages to convert: a range runs from its lower page to its higher: \"2-1\"";
+    }
+    void pagesBoxChoosesThePages()
+    {
+        QFETCH(QString, pages);
+        QFETCH(QStringList, files);
+        QFETCH(QString, shown);
+        WindowFixture f;
+        {
+            Form1 &w = window(f, QStringLiteral("pages"));
+            w.pagesBox()->setText(pages);
+            w.jobListModel()->append(QStringList{m_in + QStringLiteral("/a.pdf")});
+            w.pushButton(2)->click();
+            QCOMPARE(f.dialogs->shown.value(0), QString(shown).replace(QStringLiteral("{in}"), m_in));
+            QCOMPARE(FilesIn(f.scratch(QStringLiteral("pages"))), files);
+        }
+        QCOMPARE(window(f, QStringLiteral("again")).pagesBox()->text(), QStringLiteral("All"));
+    }
+
     // A status moves with its entry when the user reorders or removes entries after a run.
     void statusesMoveWithTheirEntries()
     {
