@@ -19,9 +19,9 @@ void StatusColumn::pageProgress(int document, int pages, int total)
     m_jobs.setStatus(document, StatusText::converting(pages, total));
 }
 
-void StatusColumn::documentConverted(int document, int pages, bool replacedEarlier)
+void StatusColumn::documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
 {
-    m_jobs.setStatus(document, StatusText::converted(pages, replacedEarlier));
+    m_jobs.setStatus(document, StatusText::converted(pages, replacedEarlier, notes));
 }
 
 void StatusColumn::documentReplaced(int document, int by)

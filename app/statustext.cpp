@@ -20,9 +20,11 @@ QString converting(int pages, int total)
                           : QStringLiteral("Converting, %1 pages so far").arg(pages);
 }
 
-QString converted(int pages, bool replacedEarlier)
+QString converted(int pages, bool replacedEarlier, const RenderNotes &notes)
 {
     QString text = QStringLiteral("Done, %1 %2").arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+    if (!notes.isEmpty())
+        text += QStringLiteral("; ") + notes.text();
     if (replacedEarlier)
         text += QStringLiteral(" (replaced an earlier document's pages of the same name)");
     return text;

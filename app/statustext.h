@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rendernotes.h"
+
 #include <QString>
 
 struct DocumentFailure;
@@ -12,7 +14,7 @@ QString waiting();
 QString converting();
 // Pages begun of `total` (0: the file does not say how many it has).
 QString converting(int pages, int total);
-QString converted(int pages, bool replacedEarlier);
+QString converted(int pages, bool replacedEarlier, const RenderNotes &notes = {});
 QString replaced();
 QString failed(const DocumentFailure &failure);
 QString stopped();

@@ -10,10 +10,10 @@ void BatchEvents::documentStarted(int document)
     m_progress.documentStarted(GetFileName(m_documents.value(document - 1)));
 }
 
-void BatchEvents::documentConverted(int document, int pages, bool replacedEarlier)
+void BatchEvents::documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
 {
     const QString &path = m_documents.at(document - 1);
-    m_report.converted(path, pages);
+    m_report.converted(path, pages, notes);
     if (replacedEarlier && !m_quiet)
         m_notes.message(path + QStringLiteral(": replaced an earlier document's pages of the same name"));
     m_progress.documentFinished();

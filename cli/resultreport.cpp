@@ -2,6 +2,7 @@
 
 #include "namebytes.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -35,9 +36,10 @@ QString json(const QJsonObject &object)
 
 } // namespace
 
-QString ResultReport::ConvertedLine(const QString &path, int pages)
+QString ResultReport::ConvertedLine(const QString &path, int pages, const RenderNotes &notes)
 {
-    return QStringLiteral("converted  %1 pages  %2").arg(pages).arg(visible(path));
+    const QString noted = notes.isEmpty() ? QString() : QStringLiteral("; ") + visible(notes.text());
+    return QStringLiteral("converted  %1 pages%2  %3").arg(pages).arg(noted, visible(path));
 }
 
 QString ResultReport::FailedLine(const QString &path, const QString &reason)
@@ -68,15 +70,17 @@ void ResultReport::write(const QString &line)
     std::fflush(stdout);
 }
 
-void ResultReport::converted(const QString &path, int pages)
+void ResultReport::converted(const QString &path, int pages, const RenderNotes &notes)
 {
     ++m_converted;
     if (m_quiet)
         return;
-    write(m_json ? json(withPath({{QStringLiteral("status"), QStringLiteral("converted")},
-                                  {QStringLiteral("pages"), pages}},
-                                 path))
-                 : ConvertedLine(path, pages));
+    QJsonObject object{{QStringLiteral("status"), QStringLiteral("converted")}, {QStringLiteral("pages"), pages}};
+    if (!notes.substitutedFonts.isEmpty())
+        object.insert(QStringLiteral("fonts_substituted"), QJsonArray::fromStringList(notes.substitutedFonts));
+    if (notes.repaired)
+        object.insert(QStringLiteral("repaired"), true);
+    write(m_json ? json(withPath(object, path)) : ConvertedLine(path, pages, notes));
 }
 
 void ResultReport::failed(const QString &path, const QString &reason)

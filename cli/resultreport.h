@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rendernotes.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,7 +16,7 @@ public:
     {
     }
 
-    void converted(const QString &path, int pages);
+    void converted(const QString &path, int pages, const RenderNotes &notes = {});
     void failed(const QString &path, const QString &reason);
     // A document not converted because its output is already there and newer.
     void skipped(const QString &path);
@@ -31,7 +33,7 @@ public:
 
     // The plain line of a result, with control characters and bytes that are not UTF-8 shown as
     // \xHH so that a name can neither break the one-line-per-document rule nor pass for another.
-    static QString ConvertedLine(const QString &path, int pages);
+    static QString ConvertedLine(const QString &path, int pages, const RenderNotes &notes = {});
     static QString FailedLine(const QString &path, const QString &reason);
     static QString ReplacedLine(const QString &path, const QString &by);
     static QString SkippedLine(const QString &path);

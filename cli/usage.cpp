@@ -73,9 +73,11 @@ const char *const Output =
 // Shown as they stand, not wrapped.
 const char *const OutputLines =
     "converted  N pages  PATH\n"
+    "converted  N pages; font substituted: NAME; repaired  PATH\n"
     "failed  REASON  PATH\n"
     "skipped  up to date  PATH\n"
     "{\"status\":\"converted\",\"pages\":N,\"path\":\"PATH\"}\n"
+    "{\"status\":\"converted\",\"pages\":N,\"fonts_substituted\":[\"NAME\"],\"repaired\":true,\"path\":\"PATH\"}\n"
     "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\"}\n"
     "{\"status\":\"skipped\",\"reason\":\"up to date\",\"path\":\"PATH\"}\n"
     "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\",\"path_bytes\":\"BASE64\"}";

@@ -42,13 +42,14 @@ if not defined GS (
 
 rem current.pdf is read as a PDF and nothing else: named as a file to run, whatever does not begin
 rem with the PDF header would be run as PostScript, which can draw pages and write files named as pages.
+rem Not quiet while it reads it: it says which fonts it substituted and what it repaired.
 rem Black and white by a threshold: grey turns solid black or white, not a pattern of dots.
 if /i "%DEVICE%"=="tiffg3" goto threshold
 if /i "%DEVICE%"=="tiffg4" goto threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% %ALPHA% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "(current.pdf) (r) file runpdf"
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% %ALPHA% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "/QUIET false def (current.pdf) (r) file runpdf"
 goto rendered
 :threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 %THRESHOLD% 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice" -c "(current.pdf) (r) file runpdf"
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 %THRESHOLD% 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice" -c "/QUIET false def (current.pdf) (r) file runpdf"
 :rendered
 if errorlevel 1 (
     del /q current?????*.tif 2>nul

@@ -50,10 +50,12 @@ fi
 
 # current.pdf is read as a PDF and nothing else: named as a file to run, whatever does not begin
 # with "%PDF-" would be run as PostScript, which can draw pages and write files named as pages.
+# While it reads the document Ghostscript is not quiet, so that it says which fonts it substituted
+# and what it repaired (the program reads that from its output).
 gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r"$resolution" -sDEVICE="$device" -sCompression="$compression" \
    -dMaxStripSize=1000000 ${first:+"$first"} ${last:+"$last"} ${antialias:+-dTextAlphaBits=4 -dGraphicsAlphaBits=4} \
    --permit-file-read=current.pdf \
-   -sOutputFile=current%05d.tif "$@" -c "(current.pdf) (r) file runpdf" &
+   -sOutputFile=current%05d.tif "$@" -c "/QUIET false def (current.pdf) (r) file runpdf" &
 renderer=$!
 # Should this script be ended, Ghostscript ends with it and writes no further page.
 trap 'kill -KILL "$renderer" 2>/dev/null; exit 143' HUP INT TERM

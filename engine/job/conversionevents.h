@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentfailure.h"
+#include "rendernotes.h"
 
 // How a run went, told at its end.
 struct RunSummary
@@ -40,12 +41,13 @@ public:
         Q_UNUSED(total);
     }
     // Every page reached its final name. `replacedEarlier`: an earlier document of this run wrote
-    // the same output name.
-    virtual void documentConverted(int document, int pages, bool replacedEarlier)
+    // the same output name. `notes`: what the renderer substituted or repaired on the way.
+    virtual void documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
     {
         Q_UNUSED(document);
         Q_UNUSED(pages);
         Q_UNUSED(replacedEarlier);
+        Q_UNUSED(notes);
     }
     // A document told converted earlier in the run lost its result to `by`, a later one of the
     // same output name: the later one wins whole, nothing of the two is mixed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentfailure.h"
+#include "rendernotes.h"
 
 #include <QStringList>
 
@@ -15,6 +16,8 @@ struct DocumentResult
     int pageCount = 0;
     // Why it was not converted.
     DocumentFailure failure;
+    // What the renderer substituted or repaired in a document it converted.
+    RenderNotes notes;
 
-    static DocumentResult failed(DocumentFailure failure) { return {false, {}, 0, std::move(failure)}; }
+    static DocumentResult failed(DocumentFailure failure) { return {false, {}, 0, std::move(failure), {}}; }
 };

@@ -157,7 +157,7 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
 
     // Nothing new to join (Acrobat gave no script bridge and has said so already).
     if (joined.isEmpty())
-        return {true, {}, 1, {}};
+        return {true, {}, 1, {}, {}};
     int exitCode = -1;
     QString said; // the joiner's own words when it fails: a full disk, a name too long
     op.step(188, [&] {
@@ -180,7 +180,7 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
     // A join that failed must not cost the user the pages.
     if (exitCode != 0 || !IsExistingFile(outputName)) {
         if (context.stopRequested()) // ended by the user, not failed: the caller drops the pages
-            return {false, pagesStaged ? QStringList() : joined, 0, {}};
+            return {false, pagesStaged ? QStringList() : joined, 0, {}, {}};
         DocumentFailure failure = DocumentFailure::of(DocumentFailure::Reason::JoinFailed, said);
         if (!said.isEmpty())
             failure.words += QStringLiteral(": ") + said;
@@ -196,5 +196,5 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
                 op.step(pageStep, [&] { QFile::remove(page); }); // a literal name, never a pattern
         }
     }
-    return {true, {outputName}, int(joined.size()), {}};
+    return {true, {outputName}, int(joined.size()), {}, {}};
 }

@@ -75,7 +75,7 @@ RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &
     return {};
 }
 
-const RendererOutcome CleanRender{true, 0, false, {}};
+const RendererOutcome CleanRender{true, 0, false, {}, false, {}};
 
 // Renders the staged document with the renderer chosen for it. A document the warm renderer or
 // the ranges give back is rendered again by the script, which says what became of it as it
@@ -89,7 +89,7 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
         RendererOutcome failed;
         switch (RangeRender::render(context, folder, ranges, renderers, request.pagesBegun, request.deadline, &failed)) {
         case RangeRender::Outcome::Whole:
-            return CleanRender;
+            return failed; // clean, with what the ranges noted
         case RangeRender::Outcome::Stopped:
             return RendererOutcome{};
         case RangeRender::Outcome::NotWhole:
@@ -106,8 +106,12 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
             return FinishRendererScript(request.ahead->process.get(), folder, onTick, request.deadline);
         [[fallthrough]];
     case Renderer::Warm:
-        if ((choice.renderer == Renderer::Ahead || choice.warm->begin(folder, choice.ranges)) && choice.warm->finish(onTick, request.deadline))
-            return CleanRender;
+        if ((choice.renderer == Renderer::Ahead || choice.warm->begin(folder, choice.ranges))
+            && choice.warm->finish(onTick, request.deadline)) {
+            RendererOutcome clean = CleanRender;
+            clean.notes = choice.warm->notes();
+            return clean;
+        }
         break;
     case Renderer::Ranges:
         if (const std::optional<RendererOutcome> outcome = inRanges(choice.ranges, choice.renderers))
@@ -287,8 +291,10 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
         // The joiner takes them from here: pages never pass through the output folder.
         result.pages = pages;
         result.pageCount = int(pages.size());
-        if (!pages.isEmpty())
+        if (!pages.isEmpty()) {
             op.step(142, [&] { result.converted = true; });
+            result.notes = outcome.notes;
+        }
         else
             result.failure = failure.value_or(DocumentFailure::of(Reason::NoPage));
         op.step(160, [&] { view.setApplicationBusy(false); });
@@ -325,6 +331,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     } else {
         result.converted = true;
         result.pageCount = int(result.pages.size());
+        result.notes = outcome.notes;
     }
     op.step(150, [&] { view.setApplicationBusy(true); });
     op.step(152, [&] { pages = StagedPages(staging); });

@@ -59,7 +59,7 @@ QList<PageRange> RangeRender::plan(const QList<PageRange> &wanted, int renderers
 RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &documentFolder,
                                          const QList<PageRange> &ranges, int renderers,
                                          const std::function<void(int)> &onProgress, const QDeadlineTimer &deadline,
-                                         RendererOutcome *failed)
+                                         RendererOutcome *said)
 {
     if (ranges.isEmpty())
         return Outcome::NotWhole;
@@ -103,6 +103,7 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
 
     int ticks = 0;
     int gathered = 0;
+    RenderNotes notes;
     const auto tick = [&] {
         if (!onProgress || ++ticks % 5 != 0)
             return;
@@ -129,8 +130,8 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
         const int expected = part.pages.last ? part.pages.last - part.pages.first + 1 : 0;
         if (outcome.exitCode != 0 || outcome.crashed || FileExists(StagedPdf(part.folder)) || pages.isEmpty()
             || (expected && pages.size() != expected) || !context.staging().isIntact(part.folder)) {
-            if (failed)
-                *failed = outcome;
+            if (said)
+                *said = outcome;
             return Outcome::NotWhole;
         }
         // Each page carries its number in the document (counted from 0, as the script's do), not
@@ -142,10 +143,13 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
                 return Outcome::NotWhole;
             ++gathered;
         }
+        notes.add(outcome.notes);
         part.process.reset();
         RemoveFolderTree(std::exchange(part.folder, QString()));
         part.gathered = true;
     }
     whole = QFile::remove(staged);
+    if (whole && said)
+        *said = RendererOutcome{true, 0, false, {}, false, notes};
     return whole ? Outcome::Whole : Outcome::NotWhole;
 }

@@ -37,11 +37,11 @@ public:
         Stopped,  // the run was stopped meanwhile; nothing of the attempt is left
     };
 
-    // Renders `ranges`, at most `renderers` at a time. A range that does not come out whole
-    // leaves what its script said in `failed`. Past `deadline` every range is ended, and the
-    // document is NotWhole.
+    // Renders `ranges`, at most `renderers` at a time. What the scripts said goes to `said`: all
+    // their notes when the document is whole, otherwise what the range that was not said. Past
+    // `deadline` every range is ended, and the document is NotWhole.
     static Outcome render(EngineContext &context, const QString &documentFolder, const QList<PageRange> &ranges,
                           int renderers, const std::function<void(int pagesBegun)> &onProgress,
                           const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-                          RendererOutcome *failed = nullptr);
+                          RendererOutcome *said = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "childprocess.h"
 #include "pathnames.h"
+#include "renderermessages.h"
 #include "stagedfiles.h"
 
 #include <QFile>
@@ -95,11 +96,14 @@ RendererOutcome FinishRendererScript(ChildProcess *process, const QString &docum
     outcome.exitCode = process->exitCode();
     outcome.crashed = process->crashed();
     outcome.timedOut = process->timedOut();
-    QFile messages(JoinPath(documentFolder, LogName));
-    if (messages.open(QIODevice::ReadOnly)) {
-        const qint64 size = messages.size();
-        messages.seek(qMax<qint64>(0, size - 16384));
-        outcome.messages = QString::fromUtf8(messages.readAll());
+    // Read through for what it substituted (a line a page, so even a long document's log is
+    // small); only the end of the rest is kept as its words.
+    QFile log(JoinPath(documentFolder, LogName));
+    if (log.open(QIODevice::ReadOnly)) {
+        log.seek(qMax<qint64>(0, log.size() - (qint64(8) << 20)));
+        const RendererMessages said = ReadRendererMessages(log.readAll());
+        outcome.messages = said.said.right(16384);
+        outcome.notes = said.notes;
     }
     return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentfailure.h"
+#include "rendernotes.h"
 
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
@@ -18,8 +19,9 @@ struct RendererOutcome
     bool started = false;
     int exitCode = -1;
     bool crashed = false; // ended by a signal
-    QString messages;     // what it wrote to standard error (the end of it)
+    QString messages;     // what it said (the end of it), its page-by-page progress left out
     bool timedOut = false; // ended at the document's time limit
+    RenderNotes notes;     // what it substituted or repaired
 };
 
 // The environment of a renderer working in `folder`: its "tmp" as the only temporary folder.

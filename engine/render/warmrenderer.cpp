@@ -2,6 +2,7 @@
 
 #include "childprocess.h"
 #include "pathnames.h"
+#include "renderermessages.h"
 #include "rendererscript.h"
 #include "runtimeerror.h"
 #include "stagedpages.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-// Renders <pages> from <pdf>, only those of <list> when it is not null: the output is pointed at the document's folder, the PDF is read
+// Renders <pages> from <pdf>, only those of <list> when it is not null, telling what it
+// substitutes and repairs (QUIET off, as the script has it): the output is pointed at the document's folder, the PDF is read
 // as a PDF (never as PostScript, whatever its bytes), and the state is put back afterwards, so
 // that no document leaves anything behind for the next. Answers with the marker and "done" or
 // "failed" on a line of its own.
@@ -25,6 +27,7 @@ const char Prelude[] = R"(
   /QvPdf exch def /QvPages exch def /QvList exch def
   save mark
   { QvList null ne { /PageList QvList def } if
+    /QUIET false def
     << /OutputFile QvPages >> setpagedevice QvPdf (r) file runpdf } stopped
   { QvMarker print ( failed\n) print flush }
   { cleartomark restore QvMarker print ( done\n) print flush } ifelse
@@ -168,9 +171,12 @@ bool WarmRenderer::finish(const std::function<void()> &onTick, const QDeadlineTi
                 QFile::remove(entry.filePath());
         }
     }
-    // Clean: it finished and said nothing else. Anything else goes to the script; and one that
-    // did not finish (it failed, or it died) is not trusted with another document.
-    const bool clean = m_gs->output() == done;
+    // Clean: it finished and said nothing but its progress and what it substituted. Anything
+    // else goes to the script; and one that did not finish (it failed, or it died) is not trusted
+    // with another document.
+    const RendererMessages said = ReadRendererMessages(m_gs->output().chopped(m_gs->output().endsWith(done) ? done.size() : 0));
+    const bool clean = m_gs->output().endsWith(done) && said.said.trimmed().isEmpty();
+    m_notes = said.notes;
     if (!m_gs->output().endsWith(done))
         endRenderer();
     const QStringList pages = StagedPages(folder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pageselection.h"
+#include "rendernotes.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -52,6 +53,8 @@ public:
                 const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Gives up the document begun: Ghostscript is ended, to be started again for the next one.
     void abandon();
+    // What it substituted or repaired in the document it last finished cleanly.
+    RenderNotes notes() const { return m_notes; }
 
 private:
     bool startRenderer(const QString &runFolder);
@@ -68,5 +71,6 @@ private:
     QByteArray m_marker;   // ends its answer for each document; unguessable to a document
     QString m_document;
     QList<int> m_pages; // the document's numbers of the pages asked for; empty: all
+    RenderNotes m_notes;
     bool m_usable = true;
 };

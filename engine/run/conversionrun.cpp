@@ -259,8 +259,10 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
     if (!job.multipage)
         return rendered;
     const int pageStep = job.method == ConversionJob::Method::Acrobat ? 192 : 196;
-    return AssembleMultipage(m_context, op, path, outputName, rendered, job.method == ConversionJob::Method::Ghostscript,
-                             pageStep);
+    DocumentResult joined = AssembleMultipage(m_context, op, path, outputName, rendered,
+                                              job.method == ConversionJob::Method::Ghostscript, pageStep);
+    joined.notes = rendered.notes;
+    return joined;
 }
 
 void ConversionRun::finishDocument(int i, const QString &outputName, DocumentResult result)
@@ -271,7 +273,7 @@ void ConversionRun::finishDocument(int i, const QString &outputName, DocumentRes
         ++m_converted;
         const auto earlier = m_written.constFind(outputName);
         const bool replaced = earlier != m_written.cend();
-        events.documentConverted(i, result.pageCount, replaced);
+        events.documentConverted(i, result.pageCount, replaced, result.notes);
         if (replaced) {
             // The later one wins whole: what the earlier one wrote and this one did not replace goes.
             for (const QString &file : earlier->files) {

@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -223,6 +224,9 @@ private slots:
         // Enough pages for page numbers of two digits.
         QVERIFY(QDir().mkpath(f + QStringLiteral("/pages")));
         QVERIFY(WriteTestPdf(f + QStringLiteral("/pages/twelve.pdf"), DistinctPages(12, QSize(72, 72))));
+        // A font named and not held, that no system has.
+        QVERIFY(QDir().mkpath(f + QStringLiteral("/fonts")));
+        QVERIFY(WritePdfNamingFont(f + QStringLiteral("/fonts/nofont.pdf"), "Zyxwvut-Nosuchfont"));
         QVERIFY(QDir().mkpath(f + QStringLiteral("/other")));
         QVERIFY(QFile::copy(f + QStringLiteral("/b.pdf"), f + QStringLiteral("/other/a.pdf")));
         // Names that are not UTF-8 (Latin-1 bytes), of a file and of a folder, beside a good one.
@@ -276,6 +280,10 @@ private slots:
             << QStringList{"-m", "-o", "{out}", "--pages", "4-", "{in}/pages/twelve.pdf", "{in}/a.pdf"} << QByteArray() << 1
             << QStringList{"converted  9 pages  {in}/pages/twelve.pdf", "failed  none of pages 4- is in it (3 pages)  {in}/a.pdf"}
             << QStringList{"out/twelve.tif=9"};
+        QTest::newRow("a font substituted")
+            << QStringList{"-o", "{out}", "{in}/fonts/nofont.pdf"} << QByteArray() << 0
+            << QStringList{"converted  1 pages; font substituted: Zyxwvut-Nosuchfont  {in}/fonts/nofont.pdf"}
+            << QStringList{"out/nofont-001.tif=1"};
         QTest::newRow("relative paths, folder tree beside each source, multipage")
             << QStringList{"--beside-source", "--multipage", "in/tree"} << QByteArray() << 0
             << QStringList{"converted  2 pages  {in}/tree/x.pdf", "converted  1 pages  {in}/tree/sub/y.pdf"}
@@ -537,7 +545,8 @@ private slots:
     void jsonLinesParseBack()
     {
         QVERIFY(freshCase());
-        const Result result = run(expand(QStringList{"--json", "-m", "-o", "{out}", "{in}/a.pdf", "{in}/text.pdf", "{in}/we\nird.pdf"}));
+        const Result result = run(expand(QStringList{"--json", "-m", "-o", "{out}", "{in}/a.pdf", "{in}/text.pdf", "{in}/we\nird.pdf",
+                                                     "{in}/fonts/nofont.pdf"}));
         QCOMPARE(result.exitCode, 1);
         QList<QJsonObject> objects;
         for (const QByteArray &line : result.out.split('\n')) {
@@ -548,7 +557,7 @@ private slots:
             QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), line.constData());
             objects.append(document.object());
         }
-        QCOMPARE(objects.size(), 3);
+        QCOMPARE(objects.size(), 4);
         QCOMPARE(objects[0].value("status").toString(), QStringLiteral("converted"));
         QCOMPARE(objects[0].value("pages").toInt(), 3);
         QCOMPARE(objects[0].value("path").toString(), in() + QStringLiteral("/a.pdf"));
@@ -558,6 +567,10 @@ private slots:
         // The name exactly, line break and all.
         QCOMPARE(objects[2].value("path").toString(), in() + QStringLiteral("/we\nird.pdf"));
         QCOMPARE(TiffPageCount(out() + QStringLiteral("/we\nird.tif")), 1);
+        // What was substituted, only where something was.
+        QVERIFY(!objects[0].contains("fonts_substituted") && !objects[0].contains("repaired"));
+        QCOMPARE(objects[3].value("fonts_substituted").toArray(), QJsonArray{QStringLiteral("Zyxwvut-Nosuchfont")});
+        QCOMPARE(objects[3].value("status").toString(), QStringLiteral("converted"));
     }
 
     // A name that is not UTF-8 given as an argument reaches its file: it is reported failed for

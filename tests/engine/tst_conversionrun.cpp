@@ -430,7 +430,7 @@ private slots:
         r.view.outputFolder = m_out;
         r.start();
         if (keepPartial) {
-            QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 4 pages"));
+            QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 4 pages; repaired"));
             QCOMPARE(FilesIn(m_out).size(), 4);
         } else {
             QCOMPARE(r.view.statuses.value(1), QStringLiteral("Failed: 1 of 5 pages could not be rendered"));

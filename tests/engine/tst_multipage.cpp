@@ -271,7 +271,7 @@ private slots:
 
         Run r(m_temp);
         r.view.select(1);
-        DocumentResult rendered{true, {}, 3, {}};
+        DocumentResult rendered{true, {}, 3, {}, {}};
         for (const QString &name : saved)
             rendered.pages.append(m_out + u'/' + name);
         Operation op(r.dialogs, QStringLiteral("test"));

@@ -201,15 +201,15 @@ private slots:
 
         QCOMPARE(warm.statuses, (QMap<int, QString>{{1, "Done, 1 page"},
                                                      {2, "Failed: damaged PDF"},
-                                                     {3, "Done, 3 pages"},
+                                                     {3, "Done, 3 pages; repaired"},
                                                      {4, "Failed: password-protected PDF"},
                                                      {5, "Done, 3 pages"}}));
         QCOMPARE(warm.statuses, script.statuses);
         QCOMPARE(warm.shown, script.shown);
         QCOMPARE(warm.files, script.files);
         // One Ghostscript kept for the run, and a script for each document it gave back (the
-        // damaged and the locked one; the repair is silent): documents 1, 3 and 5 went warm.
-        QCOMPARE(warm.starts, (QStringList{"warm", "script", "script"}));
+        // damaged, the repaired and the locked one): documents 1 and 5 went warm.
+        QCOMPARE(warm.starts, (QStringList{"warm", "script", "script", "script"}));
     }
 
     // A temporary folder whose name Ghostscript would read as a pattern (a page number, a list

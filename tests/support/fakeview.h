@@ -88,10 +88,10 @@ public:
     {
         setStatus(document, StatusText::converting(pages, total));
     }
-    void documentConverted(int document, int pages, bool replaced) override
+    void documentConverted(int document, int pages, bool replaced, const RenderNotes &notes) override
     {
         log(QStringLiteral("%1 converted %2%3").arg(document).arg(pages).arg(replaced ? " replaced" : ""));
-        setStatus(document, StatusText::converted(pages, replaced));
+        setStatus(document, StatusText::converted(pages, replaced, notes));
     }
     void documentReplaced(int document, int by) override
     {

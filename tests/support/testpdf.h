@@ -17,6 +17,8 @@ struct TestPage
 
 bool WriteTestPdf(const QString &path, const QList<TestPage> &pages, const QString &userPassword = {});
 bool WriteTestPdf(const QString &path, int pageCount);
+// A one-page PDF whose text is set in `baseFont`, named but not held in the file.
+bool WritePdfNamingFont(const QString &path, const QByteArray &baseFont);
 
 // Pages that no two of a document share, however many: page i (from 0) is filled with red
 // i % 256 and green i / 256.
