@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imageprofile.h"
+#include "password.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,7 @@ struct Options
     bool json = false;
     bool quiet = false;
     ImageProfile profile; // the kind of image and its resolution
+    std::optional<Password> password; // --password-file: tried on every locked document
 };
 
 // The options, or the reason they make no sense (a usage error).

@@ -5,6 +5,8 @@
 #include "filechange.h"
 #include "fileprobe.h"
 #include "operation.h"
+#include "password.h"
+#include "passwordrender.h"
 #include "pathnames.h"
 #include "pdfpagecount.h"
 #include "pdfsignature.h"
@@ -48,6 +50,8 @@ RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &
 {
     if (request.ahead)
         return {Renderer::Ahead, request.ahead->warm};
+    if (request.password)
+        return {}; // only the script takes one
     const int pageCount = request.spareRenderers == 0 ? 0 : PdfPageCount(staged);
     const int ranges = RangeRender::rangesFor(pageCount, 1 + request.spareRenderers);
     if (ranges > 1)
@@ -65,10 +69,12 @@ const RendererOutcome CleanRender{true, 0, false, {}};
 RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request, const RendererChoice &choice,
                        const QString &folder, const std::function<void()> &onTick)
 {
-    const QStringList imageArguments = context.job.profile.scriptArguments();
+    const QStringList imageArguments =
+        request.password ? PasswordScriptArguments(context.job.profile) : context.job.profile.scriptArguments();
+    const QByteArray input = request.password ? request.password->postScriptLine() : QByteArray();
     const auto script = [&] {
         return RunRendererScript(folder, context.memoryLimit, context.programFolder, imageArguments, onTick,
-                                 request.deadline);
+                                 request.deadline, input);
     };
     switch (choice.renderer) {
     case Renderer::Ahead:
