@@ -126,10 +126,11 @@ echo pdf2tiff2.bat: unknown image settings: %1 1>&2
 exit /b 2
 
 rem The password on standard input, which Ghostscript shares with this script, read into
-rem PDFPassword for this document.
+rem PDFPassword for this document. The name %stdin is spelled without its percent sign (37),
+rem which cmd would read as its own.
 :password
 if not "%~1"=="password" goto badsmooth
-set "PASSWORD=-c "(%%stdin) (r) file token { /PDFPassword exch def } if""
+set "PASSWORD=-c "(_stdin) dup 0 37 put (r) file token { /PDFPassword exch def } if""
 exit /b 0
 
 :shipped

@@ -46,11 +46,12 @@ tiffg3 | tiffg4)
     ;;
 *) set -- ;;
 esac
-# Ghostscript's standard input: nothing, or the password, read into PDFPassword for this document.
+# Ghostscript's standard input: nothing, or the password, read into PDFPassword for this document
+# (from %stdin, spelled as the Windows script must spell it).
 exec 3</dev/null
 if [ -n "$password" ]; then
     exec 3<&0
-    set -- "$@" -c "(%stdin) (r) file token { /PDFPassword exch def } if"
+    set -- "$@" -c "(_stdin) dup 0 37 put (r) file token { /PDFPassword exch def } if"
 fi
 
 # Ghostscript dies with this script however the script ends: killed outright, the script runs no
