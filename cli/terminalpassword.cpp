@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -29,7 +28,9 @@ void writePrompt(const QString &prompt)
 bool StandardInputIsTerminal()
 {
 #ifdef Q_OS_WIN
-    return _isatty(_fileno(stdin)) != 0;
+    // A console: _isatty says yes for any character device, NUL too.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
     return ::isatty(STDIN_FILENO) == 1;
 #endif
