@@ -2,10 +2,12 @@
 
 #include "apptitle.h"
 #include "folderpicker.h"
+#include "pathnames.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -62,6 +64,26 @@ std::optional<QString> QtDialogs::inputBox(const QString &prompt, const QString 
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
+}
+
+std::optional<Password> QtDialogs::password(const QString &document, bool unattended)
+{
+    // A run left to itself waits for nobody.
+    if (unattended)
+        return std::nullopt;
+    QInputDialog box(m_owner);
+    box.setWindowTitle(ApplicationTitle());
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextEchoMode(QLineEdit::Password);
+    box.setLabelText(displayed(GetFileName(document) + QStringLiteral(" is protected by a password.\nPassword:"))
+                         .replace(u'&', QStringLiteral("&&")));
+    for (QLabel *label : box.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    Password typed = Password::fromText(box.textValue());
+    box.setTextValue(QString()); // not left in the box's field
+    return typed;
 }
 
 QStringList QtDialogs::openFiles(const QString &title, const QString &filter)

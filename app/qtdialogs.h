@@ -14,6 +14,7 @@ public:
     bool question(const QString &text) override;
     void errorReport(const QString &text) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &defaultText) override;
+    std::optional<Password> password(const QString &document, bool unattended) override;
     QStringList openFiles(const QString &title, const QString &filter) override;
     QString browseForFolder(const QString &title, const QString &startFolder) override;
 

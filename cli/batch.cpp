@@ -47,6 +47,7 @@ int RunBatch(const Options &options)
 
     TerminalProgress progress(!options.quiet);
     CliDialogs dialogs(options.quiet);
+    dialogs.setPassword(options.password);
     dialogs.setBeforeWriting([&progress] { progress.clear(); });
     ResultReport report(options.json, options.quiet);
     report.setBeforeWriting([&progress] { progress.clear(); });

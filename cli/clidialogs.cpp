@@ -1,5 +1,8 @@
 #include "clidialogs.h"
 
+#include "namebytes.h"
+#include "terminalpassword.h"
+
 #include <cstdio>
 
 void CliDialogs::write(const QString &text)
@@ -50,4 +53,19 @@ QString CliDialogs::browseForFolder(const QString &title, const QString &startFo
     Q_UNUSED(title);
     Q_UNUSED(startFolder);
     return {};
+}
+
+std::optional<Password> CliDialogs::password(const QString &document, bool unattended)
+{
+    // Every batch here is unattended in that failures are only told; a terminal is asked all the
+    // same, since whoever started the batch there is at it.
+    Q_UNUSED(unattended);
+    if (m_password)
+        return m_password;
+    if (!StandardInputIsTerminal())
+        return std::nullopt;
+    if (m_beforeWriting)
+        m_beforeWriting();
+    return AskOnTerminal(QStringLiteral("quorvane-convert: %1 is protected by a password.\nPassword: ")
+                             .arg(VisibleName(document)));
 }

@@ -2,6 +2,7 @@
 
 #include "fileprobe.h"
 #include "namebytes.h"
+#include "terminalpassword.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -50,11 +51,12 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption resolution(QStringList{QStringLiteral("r"), QStringLiteral("resolution")}, {}, QStringLiteral("DPI"));
     const QCommandLineOption threshold(QStringLiteral("threshold"), {}, QStringLiteral("PERCENT"));
     const QCommandLineOption antialias(QStringLiteral("antialias"));
+    const QCommandLineOption passwordFile(QStringLiteral("password-file"), {}, QStringLiteral("FILE"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, passwordFile, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -68,7 +70,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &digits, &pages, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold}) {
+    for (const QCommandLineOption *single : {&output, &digits, &pages, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold, &passwordFile}) {
         if (parser.values(*single).size() > 1) {
             result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
             return result;
@@ -225,6 +227,16 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     if (!o.besideSource && !IsFolder(o.outputFolder)) {
         result.error = QStringLiteral("the output folder does not exist: ") + o.outputFolder;
         return result;
+    }
+    // Read once, now: a file that cannot give one is a usage error before anything is converted.
+    if (parser.isSet(passwordFile)) {
+        if (parser.value(passwordFile).isEmpty()) {
+            result.error = QStringLiteral("--password-file wants a file whose first line is the password");
+            return result;
+        }
+        o.password = ReadPasswordFile(parser.value(passwordFile), result.error);
+        if (!o.password)
+            return result;
     }
     return result;
 }

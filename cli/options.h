@@ -2,6 +2,7 @@
 
 #include "imageprofile.h"
 #include "pageselection.h"
+#include "password.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@ struct Options
     bool json = false;
     bool quiet = false;
     ImageProfile profile; // the kind of image and its resolution
+    std::optional<Password> password; // --password-file: tried on every locked document
 };
 
 // The options, or the reason they make no sense (a usage error).

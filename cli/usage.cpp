@@ -52,6 +52,11 @@ const OptionDoc Options[] = {
                             "default 50) turns white, a darker one black. Raise it for faint originals."},
     {"--antialias", "For colour, greyscale and screen: smooth the edges of text and graphics (off by default, "
                     "which keeps pages exactly as earlier versions made them)."},
+    {"--password-file FILE", "Try the password on the first line of FILE on every document that opens only "
+                             "with a password. Without it, while standard input is a terminal, each such "
+                             "document's password is asked for there, not echoed (an empty answer skips it); "
+                             "otherwise such documents fail (\"password-protected PDF\"). A password is never "
+                             "shown, logged or passed to another program where others could read it."},
     {"-j, --renderers N", "Render N documents at once (default: one per processor core)."},
     {"--shard I/N", "Convert only the I-th of N equal shares (I from 1 to N) of the sorted input list, "
                     "so that N machines or jobs can share one batch."},

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "password.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// The boxes that only tell: what a long operation such as a conversion run shows.
+// The boxes a long operation such as a conversion run shows: those that only tell, and the one
+// question it asks (a locked document's password).
 class Messages
 {
 public:
@@ -15,6 +18,17 @@ public:
     virtual void message(const QString &text) = 0;
     // The standard error report: "Application Error", warning icon, OK.
     virtual void errorReport(const QString &text) = 0;
+    // The password of `document`, which opens only with one: the window's masked box, the
+    // command line's password file or a prompt on its terminal. Nothing when cancelled or when
+    // nobody is there to ask. `unattended`: the run was told not to stop for failures; the window
+    // then asks nothing, while the command line, all of whose batches are such, still asks the
+    // terminal it was started from.
+    virtual std::optional<Password> password(const QString &document, bool unattended)
+    {
+        Q_UNUSED(document);
+        Q_UNUSED(unattended);
+        return std::nullopt;
+    }
 };
 
 // Every modal dialog the program shows goes through here, so tests can answer them.

@@ -9,7 +9,9 @@ rem   tiffgray 300 lzw   or   tiffg4 300 g4   or   tiffg3 204x196 g3
 rem Without arguments: 24-bit colour at 300 dpi, LZW. Two more, FIRST and LAST (- for the start and
 rem the end), render only those pages, still numbered from 1. A sixth, THRESHOLD, is the level in
 rem percent of white (1-99; - or none: 50) that black and white pages are held against; a seventh,
-rem antialias, smooths edges of text and graphics.
+rem antialias, smooths edges of text and graphics. An eighth, password, has Ghostscript read the
+rem document's password from standard input, as a PostScript hex string: a password never goes into
+rem an argument or the environment, where any program could read it.
 setlocal EnableExtensions DisableDelayedExpansion
 cd /d "%~dp0"
 
@@ -20,6 +22,7 @@ set "FIRST="
 set "LAST="
 set "THRESHOLD=50"
 set "ALPHA="
+set "PASSWORD="
 if not "%~1"=="" call :settings "%~1" "%~2" "%~3"
 if errorlevel 1 exit /b 2
 if not "%~4"=="" call :range "%~4" "%~5"
@@ -27,6 +30,8 @@ if errorlevel 1 exit /b 2
 if not "%~6"=="" call :level "%~6"
 if errorlevel 1 exit /b 2
 if not "%~7"=="" call :smooth "%~7"
+if errorlevel 1 exit /b 2
+if not "%~8"=="" call :password "%~8"
 if errorlevel 1 exit /b 2
 
 rem Ghostscript: the one in the program's ps\ folder, else where its installer registers itself,
@@ -46,10 +51,10 @@ rem Not quiet while it reads it: it says which fonts it substituted and what it 
 rem Black and white by a threshold: grey turns solid black or white, not a pattern of dots.
 if /i "%DEVICE%"=="tiffg3" goto threshold
 if /i "%DEVICE%"=="tiffg4" goto threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% %ALPHA% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "/QUIET false def (current.pdf) (r) file runpdf"
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% %ALPHA% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif %PASSWORD% -c "/QUIET false def (current.pdf) (r) file runpdf"
 goto rendered
 :threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 %THRESHOLD% 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice" -c "/QUIET false def (current.pdf) (r) file runpdf"
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 %THRESHOLD% 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice" %PASSWORD% -c "/QUIET false def (current.pdf) (r) file runpdf"
 :rendered
 if errorlevel 1 (
     del /q current?????*.tif 2>nul
@@ -120,6 +125,14 @@ exit /b 0
 :badsmooth
 echo pdf2tiff2.bat: unknown image settings: %1 1>&2
 exit /b 2
+
+rem The password on standard input, which Ghostscript shares with this script, read into
+rem PDFPassword for this document. The name %stdin is spelled without its percent sign (37),
+rem which cmd would read as its own.
+:password
+if not "%~1"=="password" goto badsmooth
+set "PASSWORD=-c "(_stdin) dup 0 37 put (r) file token { /PDFPassword exch def } if""
+exit /b 0
 
 :shipped
 if exist "%QUORVANE_PS%\gswin64c.exe" (set "GS=%QUORVANE_PS%\gswin64c.exe") else if exist "%QUORVANE_PS%\gswin32c.exe" set "GS=%QUORVANE_PS%\gswin32c.exe"

@@ -12,6 +12,9 @@
 # FIRST and LAST ("-" for the start and the end), render only those pages; they are still numbered
 # from 1. A sixth, THRESHOLD, is the level in percent of white (1-99; "-" or none: 50) that black
 # and white pages are held against; a seventh, "antialias", smooths edges of text and graphics.
+# An eighth, "password", has Ghostscript read the document's password from standard input, as a
+# PostScript hex string: a password never goes into an argument or the environment, where any
+# program could read it.
 case "$0" in */*) cd "${0%/*}" || exit 1 ;; esac
 
 device="${1:-tiff24nc}"
@@ -21,6 +24,7 @@ first="${4:-}"
 last="${5:-}"
 threshold="${6:--}"
 antialias="${7:--}"
+password="${8:-}"
 case "$device" in tiff24nc | tiffgray | tiffg3 | tiffg4 | tiffscaled) ;; *) device="" ;; esac
 case "$resolution" in "" | *[!0-9x]* | x* | *x | *x*x*) resolution="" ;; esac
 case "$compression" in lzw | g3 | g4) ;; *) compression="" ;; esac
@@ -28,6 +32,7 @@ case "$first" in "" | -) first="" ;; *[!0-9]*) compression="" ;; *) first="-dFir
 case "$last" in "" | -) last="" ;; *[!0-9]*) compression="" ;; *) last="-dLastPage=$last" ;; esac
 case "$threshold" in -) threshold=50 ;; [1-9] | [1-9][0-9]) ;; *) compression="" ;; esac
 case "$antialias" in -) antialias="" ;; antialias) antialias=yes ;; *) compression="" ;; esac
+case "$password" in "" | password) ;; *) compression="" ;; esac
 if [ -z "$device" ] || [ -z "$resolution" ] || [ -z "$compression" ]; then
     echo "pdf2tiff2.sh: unknown image settings: $*" >&2
     exit 2
@@ -41,6 +46,13 @@ tiffg3 | tiffg4)
     ;;
 *) set -- ;;
 esac
+# Ghostscript's standard input: nothing, or the password, read into PDFPassword for this document
+# (from %stdin, spelled as the Windows script must spell it).
+exec 3</dev/null
+if [ -n "$password" ]; then
+    exec 3<&0
+    set -- "$@" -c "(_stdin) dup 0 37 put (r) file token { /PDFPassword exch def } if"
+fi
 
 # Ghostscript dies with this script however the script ends: killed outright, the script runs no
 # trap, and Ghostscript would go on writing pages into a folder nobody removes until a later start.
@@ -55,7 +67,7 @@ fi
 gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r"$resolution" -sDEVICE="$device" -sCompression="$compression" \
    -dMaxStripSize=1000000 ${first:+"$first"} ${last:+"$last"} ${antialias:+-dTextAlphaBits=4 -dGraphicsAlphaBits=4} \
    --permit-file-read=current.pdf \
-   -sOutputFile=current%05d.tif "$@" -c "/QUIET false def (current.pdf) (r) file runpdf" &
+   -sOutputFile=current%05d.tif "$@" -c "/QUIET false def (current.pdf) (r) file runpdf" <&3 3<&- &
 renderer=$!
 # Should this script be ended, Ghostscript ends with it and writes no further page.
 trap 'kill -KILL "$renderer" 2>/dev/null; exit 143' HUP INT TERM

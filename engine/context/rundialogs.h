@@ -35,6 +35,11 @@ public:
         else
             m_shown.errorReport(text);
     }
+    // A quiet run is unattended: the front end decides whether it still asks.
+    std::optional<Password> password(const QString &document, bool unattended) override
+    {
+        return m_shown.password(document, unattended || m_quiet);
+    }
 
 private:
     Messages &m_shown;

@@ -214,6 +214,7 @@ bool ChildProcess::start()
     if (m_hasInput) {
         m_process.write(m_input);
         m_process.closeWriteChannel();
+        m_input.clear(); // it may be a password: kept no longer than needed
     }
     return true;
 }

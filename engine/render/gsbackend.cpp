@@ -5,6 +5,8 @@
 #include "filechange.h"
 #include "fileprobe.h"
 #include "operation.h"
+#include "password.h"
+#include "passwordrender.h"
 #include "pathnames.h"
 #include "pdfpagecount.h"
 #include "pdfsignature.h"
@@ -52,7 +54,8 @@ RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &
     if (request.ahead)
         return {Renderer::Ahead, request.ahead->warm, {}};
     const int renderers = 1 + request.spareRenderers;
-    WarmRenderers *warm = context.warmRenderers;
+    // A password goes only to the script, on its standard input.
+    WarmRenderers *warm = request.password ? nullptr : context.warmRenderers;
     if (!request.pages.isAll()) {
         const QList<PageRange> wanted = request.pages.within(pageCount);
         const QList<PageRange> planned = RangeRender::plan(wanted, renderers);
@@ -63,6 +66,8 @@ RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &
         }
         return {Renderer::Ranges, nullptr, planned, renderers};
     }
+    if (request.password)
+        return {};
     const int count = request.spareRenderers == 0 ? 0 : pageCount > 0 ? pageCount : PdfPageCount(staged);
     const int ranges = RangeRender::rangesFor(count, renderers);
     if (ranges > 1) {
@@ -87,7 +92,8 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
     const bool selection = !request.pages.isAll();
     const auto inRanges = [&](const QList<PageRange> &ranges, int renderers) -> std::optional<RendererOutcome> {
         RendererOutcome failed;
-        switch (RangeRender::render(context, folder, ranges, renderers, request.pagesBegun, request.deadline, &failed)) {
+        switch (RangeRender::render(context, folder, ranges, renderers, request.pagesBegun, request.deadline, &failed,
+                                    request.password)) {
         case RangeRender::Outcome::Whole:
             return failed; // clean, with what the ranges noted
         case RangeRender::Outcome::Stopped:
@@ -136,6 +142,10 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
         outcome.started = true;
         outcome.timedOut = true;
         return outcome;
+    }
+    if (request.password) {
+        return RunRendererScript(folder, context.memoryLimit, context.programFolder, PasswordScriptArguments(context.job.profile),
+                                 onTick, request.deadline, request.password->postScriptLine());
     }
     return RunRendererScript(folder, context.memoryLimit, context.programFolder, context.job.profile.scriptArguments(),
                              onTick, request.deadline);

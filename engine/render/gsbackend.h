@@ -9,6 +9,7 @@
 #include <functional>
 
 class EngineContext;
+class Password;
 struct PendingRender;
 
 // One document for the Ghostscript renderer.
@@ -44,6 +45,8 @@ struct GhostscriptRequest
     QString tookTooLong;
     // Told now and then, while it renders, how many pages it has begun.
     std::function<void(int pages)> pagesBegun;
+    // The document's password: it is rendered by the script, which reads it on its standard input.
+    const Password *password = nullptr;
 };
 
 // Renders one PDF through the Ghostscript script (or a renderer kept warm, or several renderers

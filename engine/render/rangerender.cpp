@@ -3,6 +3,8 @@
 #include "childprocess.h"
 #include "enginecontext.h"
 #include "fileprobe.h"
+#include "passwordrender.h"
+#include "password.h"
 #include "pathnames.h"
 #include "rendererscript.h"
 #include "runtimeerror.h"
@@ -59,7 +61,7 @@ QList<PageRange> RangeRender::plan(const QList<PageRange> &wanted, int renderers
 RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &documentFolder,
                                          const QList<PageRange> &ranges, int renderers,
                                          const std::function<void(int)> &onProgress, const QDeadlineTimer &deadline,
-                                         RendererOutcome *said)
+                                         RendererOutcome *said, const Password *password)
 {
     if (ranges.isEmpty())
         return Outcome::NotWhole;
@@ -90,12 +92,13 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
         } catch (const RuntimeError &) {
             return false;
         }
-        part.process = StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
-                                           arguments
-                                               + QStringList{QString::number(part.pages.first),
-                                                             part.pages.last ? QString::number(part.pages.last)
-                                                                             : QStringLiteral("-")}
-                                               + context.job.profile.scriptArgumentsAfterRange());
+        const QString first = QString::number(part.pages.first);
+        const QString last = part.pages.last ? QString::number(part.pages.last) : QStringLiteral("-");
+        part.process = password
+            ? StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
+                                  PasswordScriptArguments(context.job.profile, first, last), password->postScriptLine())
+            : StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
+                                  arguments + QStringList{first, last} + context.job.profile.scriptArgumentsAfterRange());
         return part.process != nullptr;
     };
     for (size_t i = 0; i < parts.size(); ++i)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class EngineContext;
+class Password;
 
 // Renders a document's pages in ranges, each range by a script in a staging folder of its own,
 // several at once, and gathers the pages into the document's folder under their own page numbers,
@@ -37,11 +38,12 @@ public:
         Stopped,  // the run was stopped meanwhile; nothing of the attempt is left
     };
 
-    // Renders `ranges`, at most `renderers` at a time. What the scripts said goes to `said`: all
+    // Renders `ranges`, at most `renderers` at a time, each script given `password` (if any) on
+    // its standard input. What the scripts said goes to `said`: all
     // their notes when the document is whole, otherwise what the range that was not said. Past
     // `deadline` every range is ended, and the document is NotWhole.
     static Outcome render(EngineContext &context, const QString &documentFolder, const QList<PageRange> &ranges,
                           int renderers, const std::function<void(int pagesBegun)> &onProgress,
                           const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-                          RendererOutcome *said = nullptr);
+                          RendererOutcome *said = nullptr, const Password *password = nullptr);
 };

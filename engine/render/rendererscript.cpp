@@ -53,7 +53,8 @@ void StageScriptFolder(const QString &programFolder, const QString &documentFold
 }
 
 std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit,
-                                                  const QString &programFolder, const QStringList &arguments)
+                                                  const QString &programFolder, const QStringList &arguments,
+                                                  const QByteArray &input)
 {
     const QString script = JoinPath(documentFolder, RendererScriptName());
 #ifdef Q_OS_WIN
@@ -79,6 +80,8 @@ std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder,
     process->setEnvironment(environment);
     process->setMemoryLimit(memoryLimit);
     process->setErrorLog(JoinPath(documentFolder, LogName));
+    if (!input.isEmpty())
+        process->setInput(input);
     if (!process->start())
         return nullptr;
     return process;
@@ -110,9 +113,10 @@ RendererOutcome FinishRendererScript(ChildProcess *process, const QString &docum
 
 RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
                                   const QStringList &arguments, const std::function<void()> &onTick,
-                                  const QDeadlineTimer &deadline)
+                                  const QDeadlineTimer &deadline, const QByteArray &input)
 {
-    const std::unique_ptr<ChildProcess> process = StartRendererScript(documentFolder, memoryLimit, programFolder, arguments);
+    const std::unique_ptr<ChildProcess> process =
+        StartRendererScript(documentFolder, memoryLimit, programFolder, arguments, input);
     return FinishRendererScript(process.get(), documentFolder, onTick, deadline);
 }
 
@@ -133,7 +137,12 @@ DocumentFailure RendererFailure(const RendererOutcome &outcome, qint64 memoryLim
     // The script's own word when it finds no Ghostscript to run.
     if (mentions("Ghostscript was not found"))
         return DocumentFailure::of(Reason::RendererMissing, said);
-    if (mentions("password"))
-        return DocumentFailure::of(Reason::PasswordProtected, said);
+    if (mentions("password")) {
+        DocumentFailure failure = DocumentFailure::of(Reason::PasswordProtected, said);
+        // Its words when it was given a password that does not open the document.
+        if (mentions("Password did not work"))
+            failure.words = QStringLiteral("wrong password");
+        return failure;
+    }
     return DocumentFailure::of(Reason::Damaged, said);
 }

@@ -42,17 +42,21 @@ void StageScriptFolder(const QString &programFolder, const QString &documentFold
 // shipped with the program lies.
 // `arguments` name the image wanted (see ImageProfile::scriptArguments); none gives the script's own.
 // `onTick` is called every tenth of a second while it runs. Past `deadline` it is ended.
+// `input`, if any, is what it reads on its standard input (a document's password); otherwise it
+// reads what this program does.
 RendererOutcome RunRendererScript(const QString &documentFolder, qint64 memoryLimit, const QString &programFolder,
                                   const QStringList &arguments = {}, const std::function<void()> &onTick = {},
-                                  const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+                                  const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+                                  const QByteArray &input = {});
 
 // The same in two halves: start it, and later wait for it (at once, if it has ended already).
 std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder, qint64 memoryLimit,
-                                                  const QString &programFolder, const QStringList &arguments = {});
+                                                  const QString &programFolder, const QStringList &arguments = {},
+                                                  const QByteArray &input = {});
 RendererOutcome FinishRendererScript(ChildProcess *process, const QString &documentFolder,
                                      const std::function<void()> &onTick = {},
                                      const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
-// Why a document failed, from what the renderer said: a password, damage, no Ghostscript, or the
-// memory limit that stopped it; with its own words.
+// Why a document failed, from what the renderer said: a password (none, or a wrong one), damage,
+// no Ghostscript, or the memory limit that stopped it; with its own words.
 DocumentFailure RendererFailure(const RendererOutcome &outcome, qint64 memoryLimit);

@@ -10,6 +10,7 @@
 #include "jobentries.h"
 #include "multipage.h"
 #include "operation.h"
+#include "passwordrender.h"
 #include "pathnames.h"
 #include "pdfpagecount.h"
 #include "progressbar.h"
@@ -240,6 +241,8 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
             }
             request.folder = folder = ahead ? ahead->folder : m_context.staging().newDocumentFolder();
             rendered = PDF_To_TIFF_GS(m_context, request);
+            // Locked: once more with its password, if the user gives one.
+            rendered = RenderWithPassword(m_context, request, std::move(rendered), qint64(minutes * 60000));
         });
     }
     if (m_context.stopRequested())

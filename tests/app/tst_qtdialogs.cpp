@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -106,6 +107,61 @@ private slots:
             &title);
         QCOMPARE(read, shown);
         QCOMPARE(title, kind == u"error report" ? QStringLiteral("Application Error") : ApplicationTitle());
+    }
+
+    // A locked document's box: it hides what is typed, names the document as it stands, gives
+    // what was typed or nothing on Cancel, and never shows in a run left to itself.
+    void thePasswordBoxHidesWhatIsTyped_data()
+    {
+        QTest::addColumn<bool>("unattended");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("boxShown");
+        QTest::addColumn<QByteArray>("given");
+        QTest::newRow("OK") << false << true << true << QByteArray("s\xc3\xa9same (open) \\");
+        QTest::newRow("Cancel") << false << false << true << QByteArray();
+        QTest::newRow("unattended") << true << true << false << QByteArray();
+    }
+    void thePasswordBoxHidesWhatIsTyped()
+    {
+        QFETCH(bool, unattended);
+        QFETCH(bool, accept);
+        QFETCH(bool, boxShown);
+        QFETCH(QByteArray, given);
+
+        QtDialogs dialogs(&m_owner);
+        bool shown = false;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QString text;
+        // Closes the box, should one open; goes with this test, answered or not.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = true;
+            text = shownText(box);
+            QLineEdit *field = box->findChild<QLineEdit *>();
+            echo = field ? field->echoMode() : QLineEdit::Normal;
+            if (field)
+                field->setText(QStringLiteral("s\u00e9same (open) \\"));
+            if (accept)
+                box->accept();
+            else
+                box->reject();
+        });
+        closer.start(0);
+        const std::optional<Password> password = dialogs.password(QStringLiteral("/in/<b>R&D <i>.pdf"), unattended);
+        QCOMPARE(shown, boxShown);
+        if (!boxShown) {
+            QVERIFY(!password);
+            return;
+        }
+        QCOMPARE(echo, QLineEdit::Password);
+        QCOMPARE(text, QStringLiteral("<b>R&D <i>.pdf is protected by a password.\nPassword:"));
+        QCOMPARE(password.has_value(), !given.isEmpty());
+        if (password)
+            QCOMPARE(password->bytes(), given);
     }
 };
 

@@ -1,9 +1,11 @@
 #include "enginerun.h"
+#include "secretscan.h"
 #include "testpdf.h"
 #include "tifftools.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <filesystem>
@@ -23,6 +26,9 @@
 namespace {
 
 const QString NotText = QStringLiteral("failed  file name is not valid UTF-8 (rename it to convert it)  ");
+
+// locked.pdf's password: bytes PostScript would read as syntax, and one beyond ASCII.
+const QByteArray LockedPassword = "open (me) \\ %now \xc3\xbc";
 
 // A file at a path of raw bytes (QFile would take them for text), its folder made if need be.
 bool WriteRawFile(const QByteArray &path, const QByteArray &content)
@@ -237,6 +243,12 @@ private slots:
         const QByteArray onePage = pdf.readAll();
         QVERIFY(WriteRawFile(QFile::encodeName(f) + "/latin/caf\xe9.pdf", onePage));
         QVERIFY(WriteRawFile(QFile::encodeName(f) + "/latin/r\xe9sum\xe9s/x.pdf", onePage));
+        // A document that opens only with a password, and files that hold one, or none.
+        QVERIFY(WriteLockedPdf(f + QStringLiteral("/locked.pdf"), DistinctPages(2), LockedPassword));
+        QVERIFY(WriteBytes(f + QStringLiteral("/password.txt"), LockedPassword + '\n'));
+        QVERIFY(WriteBytes(f + QStringLiteral("/password-crlf.txt"), LockedPassword + "\r\nnot this line\n"));
+        QVERIFY(WriteBytes(f + QStringLiteral("/password-wrong.txt"), "not the password\n"));
+        QVERIFY(WriteBytes(f + QStringLiteral("/password-empty.txt"), "\n" + LockedPassword + '\n'));
     }
 
     // Names that are not text cannot be removed through QDir.
@@ -337,6 +349,23 @@ private slots:
             << QStringList{NotText + "{in}/latin/caf\\xe9.pdf", NotText + "{in}/latin/r\\xe9sum\\xe9s/x.pdf",
                            "converted  1 pages  {in}/latin/good.pdf"}
             << QStringList{"out/good-001.tif=1"};
+        // One password tried on every locked document, read from a file; plain ones as ever.
+        QTest::newRow("a password file opens a locked document")
+            << QStringList{"-j", "1", "--password-file", "{in}/password.txt", "-o", "{out}", "{in}/locked.pdf", "{in}/b.pdf"}
+            << QByteArray() << 0 << QStringList{"converted  2 pages  {in}/locked.pdf", "converted  1 pages  {in}/b.pdf"}
+            << QStringList{"out/locked-001.tif=1", "out/locked-002.tif=1", "out/b-001.tif=1"};
+        QTest::newRow("a password file's first line, ended by CR LF, several at once, multipage")
+            << QStringList{"-j", "3", "-m", "--password-file", "{in}/password-crlf.txt", "-o", "{out}", "{in}/b.pdf", "{in}/locked.pdf"}
+            << QByteArray() << 0 << QStringList{"converted  1 pages  {in}/b.pdf", "converted  2 pages  {in}/locked.pdf"}
+            << QStringList{"out/locked.tif=2", "out/b.tif=1"};
+        QTest::newRow("a wrong password in the file")
+            << QStringList{"--password-file", "{in}/password-wrong.txt", "-o", "{out}", "{in}/locked.pdf", "{in}/b.pdf"}
+            << QByteArray() << 1 << QStringList{"failed  password-protected PDF  {in}/locked.pdf", "converted  1 pages  {in}/b.pdf"}
+            << QStringList{"out/b-001.tif=1"};
+        // Standard input is no terminal here: nobody to ask.
+        QTest::newRow("a locked document without a password file")
+            << QStringList{"-o", "{out}", "{in}/locked.pdf"} << QByteArray() << 1
+            << QStringList{"failed  password-protected PDF  {in}/locked.pdf"} << QStringList();
         QTest::newRow("a document named twice is converted once")
             << QStringList{"-m", "-o", "{out}", "{in}/b.pdf", "in/b.pdf", "{in}/../in/b.pdf"} << QByteArray() << 0
             << QStringList{"converted  1 pages  {in}/b.pdf"} << QStringList{"out/b.tif=1"};
@@ -355,6 +384,7 @@ private slots:
         QVERIFY2(!result.signalled, result.err.constData());
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(lines(result.out), expand(expectedLines));
+        QVERIFY(!SecretScan(LockedPassword).shows(result.out + result.err));
         // Standard error is no terminal here: no progress bar drawn into a log.
         QVERIFY2(!result.err.contains('\r') && !result.err.contains('\033'), result.err.constData());
         if (arguments.contains(QStringLiteral("-q")))
@@ -412,6 +442,90 @@ private slots:
         QCOMPARE(page.xResolution, dpi);
     }
 
+    // While Ghostscript renders with the file's password, no process shows it in its arguments or
+    // its environment, and no file in the staging folder holds it; nor afterwards, nor any line.
+    void thePasswordFileIsSeenByNobodyElse()
+    {
+        QVERIFY(freshCase());
+        // Pages large enough that Ghostscript is caught at work.
+        QVERIFY(WriteLockedPdf(in() + QStringLiteral("/large.pdf"), DistinctPages(4, QSize(612, 792)), LockedPassword));
+        const SecretScan scan(LockedPassword);
+        QProcess process;
+        start(process, {QStringLiteral("--json"), QStringLiteral("--password-file"), in() + QStringLiteral("/password.txt"),
+                        QStringLiteral("-o"), out(), in() + QStringLiteral("/large.pdf")});
+        QStringList seen;
+        bool caught = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (qint64 gs : scan.ghostscriptsWith("PDFPassword")) {
+                if (!QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(gs)).startsWith(temp()))
+                    continue; // another test's
+                // Held still while everything is looked at: it has the password at hand now.
+                ::kill(pid_t(gs), SIGSTOP);
+                caught = true;
+                seen += scan.processesShowingIt();
+                seen += scan.filesHoldingIt(temp());
+                ::kill(pid_t(gs), SIGCONT);
+                watch.stop();
+            }
+        });
+        watch.start(5);
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+        watch.stop();
+
+        const QByteArray said = process.readAllStandardOutput() + process.readAllStandardError();
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(caught, "Ghostscript was never seen rendering with the password");
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(scan.processesShowingIt(), QStringList());
+        QVERIFY(!scan.shows(said));
+        QVERIFY2(said.contains("\"status\":\"converted\""), said.constData());
+        checkNothingStaged();
+    }
+
+    // Without a password file, a terminal is asked for each locked document's password; what is
+    // typed there is not echoed, and an empty answer fails the document as before.
+    void aTerminalIsAskedForThePassword_data()
+    {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the password") << LockedPassword << QByteArray("converted  2 pages  ") << 0;
+        QTest::newRow("nothing") << QByteArray() << QByteArray("failed  password-protected PDF  ") << 1;
+    }
+    void aTerminalIsAskedForThePassword()
+    {
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, line);
+        QFETCH(int, exitCode);
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("no script(1) to give the program a terminal");
+        QVERIFY(freshCase());
+        QProcess process;
+        const QString command = QStringLiteral("'%1' -o '%2' '%3/locked.pdf'").arg(QStringLiteral(QUORVANE_CONVERT), out(), in());
+        process.setProgram(script);
+        process.setArguments({QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+        process.setProcessEnvironment(environment());
+        process.start();
+        // Typed once the prompt shows: the terminal has stopped echoing by then.
+        QByteArray shown;
+        while (!shown.contains("Password: ") && process.waitForReadyRead(120000))
+            shown += process.readAllStandardOutput();
+        QVERIFY2(shown.contains("quorvane-convert: " + in().toUtf8() + "/locked.pdf is protected by a password."),
+                 shown.constData());
+        process.write(typed + '\n');
+        QVERIFY(process.waitForFinished(120000));
+        shown += process.readAllStandardOutput();
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY2(shown.contains(line + in().toUtf8() + "/locked.pdf"), shown.constData());
+        QVERIFY2(!SecretScan(LockedPassword).shows(shown), shown.constData());
+        QCOMPARE(tiffsUnder(out()).size(), exitCode == 0 ? 2 : 0);
+    }
+
     void progressOnlyOnATerminal()
     {
         // Standard error a terminal (a pseudo-terminal that `script` keeps): the bar is drawn
@@ -466,6 +580,12 @@ private slots:
         QTest::newRow("page 0") << QStringList{"-o", "{out}", "--pages", "0", "{in}/b.pdf"};
         QTest::newRow("pages given twice") << QStringList{"-o", "{out}", "--pages", "1", "--pages", "2", "{in}/b.pdf"};
         QTest::newRow("digits given twice") << QStringList{"-o", "{out}", "--digits", "4", "--digits", "5", "{in}/b.pdf"};
+        QTest::newRow("password file missing") << QStringList{"-o", "{out}", "--password-file", "{in}/none.txt", "{in}/locked.pdf"};
+        QTest::newRow("password file a folder") << QStringList{"-o", "{out}", "--password-file", "{in}", "{in}/locked.pdf"};
+        QTest::newRow("password file's first line empty")
+            << QStringList{"-o", "{out}", "--password-file", "{in}/password-empty.txt", "{in}/locked.pdf"};
+        QTest::newRow("password file given twice")
+            << QStringList{"-o", "{out}", "--password-file", "{in}/password.txt", "--password-file", "{in}/password.txt", "{in}/locked.pdf"};
     }
     void usageErrorsConvertNothing()
     {
@@ -475,6 +595,7 @@ private slots:
         QCOMPARE(result.exitCode, 2);
         QCOMPARE(result.out, QByteArray());
         QVERIFY(result.err.startsWith("quorvane-convert: "));
+        QVERIFY(!SecretScan(LockedPassword).shows(result.err));
         QCOMPARE(tiffsUnder(m_root), QStringList());
         checkSettingsUntouched();
     }

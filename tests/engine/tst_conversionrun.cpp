@@ -138,6 +138,8 @@ private slots:
         QStringList expected;
         for (int i = 0; i < 5; ++i)
             expected << QStringLiteral("Could not create TIFF on ") + docs[i];
+        // The locked one asks for its password first; cancelled, it fails like the others.
+        expected.insert(4, QStringLiteral("PASSWORD: ") + docs[4]);
         expected << QStringLiteral("Done.");
         QStringList messages = r.dialogs.shown;
         messages.removeIf([](const QString &m) { return m.startsWith(QStringLiteral("REPORT: ")); });

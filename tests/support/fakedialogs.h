@@ -35,6 +35,18 @@ public:
         inputDefaults.append(defaultText);
         return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
     }
+    // Recorded as "PASSWORD: <document>", with "(unattended)" when the run waits for nobody; an
+    // unattended run is answered as the window answers it, with nothing.
+    std::optional<Password> password(const QString &document, bool unattended) override
+    {
+        shown.append(QStringLiteral("PASSWORD: ") + document + (unattended ? QStringLiteral(" (unattended)") : QString()));
+        if (onPassword)
+            onPassword(document);
+        if (unattended || passwordAnswers.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> answer = passwordAnswers.takeFirst();
+        return answer ? std::optional<Password>(Password::fromText(*answer)) : std::nullopt;
+    }
     QStringList openFiles(const QString &title, const QString &filter) override
     {
         shown.append(QStringLiteral("OPEN: ") + title + QStringLiteral(" | ") + filter);
@@ -49,6 +61,8 @@ public:
 
     // Answers, taken in order; when they run out the dialog counts as cancelled.
     QList<std::optional<QString>> inputAnswers;
+    QList<std::optional<QString>> passwordAnswers; // nothing: Cancel
+    std::function<void(const QString &)> onPassword; // runs while the password box is open
     QList<QStringList> fileAnswers;
     QStringList folderAnswers;
     // What the dialogs were opened with.

@@ -45,6 +45,23 @@ bool WriteTestPdf(const QString &path, const QList<TestPage> &pages, const QStri
            && QFile::exists(path);
 }
 
+bool WriteLockedPdf(const QString &path, const QList<TestPage> &pages, const QByteArray &userPassword, int keyBits)
+{
+    const QString plain = path + QStringLiteral(".plain.pdf");
+    if (!WriteTestPdf(plain, pages))
+        return false;
+    QStringList args{QStringLiteral("--encrypt"), QString::fromUtf8(userPassword), QStringLiteral("owner-of-the-test"),
+                     QString::number(keyBits)};
+    if (keyBits == 128)
+        args << QStringLiteral("--use-aes=y");
+    args << QStringLiteral("--") << plain << path;
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), args);
+    const bool made = qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+    QFile::remove(plain);
+    return made && QFile::exists(path);
+}
+
 bool WriteTestPdf(const QString &path, int pageCount)
 {
     QList<TestPage> pages;

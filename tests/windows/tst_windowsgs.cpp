@@ -159,6 +159,41 @@ private slots:
         QTest::newRow("locked with a password") << QStringLiteral("locked.pdf")
                                                 << QStringLiteral("Failed: password-protected PDF");
     }
+    // A locked document given its password through the box: the password reaches the Windows
+    // Ghostscript through pdf2tiff2.bat's standard input, and the pages equal those of the same
+    // document unlocked. A wrong one fails it in Ghostscript's words.
+    void aLockedDocumentOpensWithItsPassword_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("the password") << QStringLiteral("user-secret") << QStringLiteral("Done, 3 pages");
+        QTest::newRow("a wrong one") << QStringLiteral("user-secreT") << QStringLiteral("Failed: wrong password");
+    }
+    void aLockedDocumentOpensWithItsPassword()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, status);
+        const QString out = newOutputFolder();
+        QVERIFY(!out.isEmpty());
+        EngineRun r(m_temp, Program);
+        r.view.jobs.entries = {fixture(QStringLiteral("locked.pdf"))};
+        r.view.outputFolder = QDir::toNativeSeparators(out);
+        r.dialogs.passwordAnswers = {password};
+        r.start();
+
+        QCOMPARE(r.dialogs.shown.filter(QStringLiteral("PASSWORD:")).size(), 1);
+        QCOMPARE(r.view.statuses.value(1), status);
+        if (!status.startsWith(QStringLiteral("Done"))) {
+            QVERIFY(FilesIn(out).isEmpty());
+            return;
+        }
+        QCOMPARE(FilesIn(out).size(), 3);
+        for (int page = 1; page <= 3; ++page)
+            QCOMPARE(Difference(out + QStringLiteral("/locked-%1.tif").arg(page, 3, 10, QLatin1Char('0')), 0,
+                                LinuxPage(QStringLiteral("colour"), QStringLiteral("pages"), page)),
+                     QString());
+    }
+
     void unrenderableDocumentsAreReported()
     {
         QFETCH(QString, name);

@@ -1,0 +1,39 @@
+#include "passwordrender.h"
+
+#include "conversionview.h"
+#include "enginecontext.h"
+#include "imageprofile.h"
+#include "password.h"
+
+using Reason = DocumentFailure::Reason;
+
+DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest request, DocumentResult first,
+                                  qint64 timeLimit)
+{
+    if (first.converted || first.failure.reason != Reason::PasswordProtected || context.stopRequested())
+        return first;
+    const std::optional<Password> password = context.dialogs.password(request.pdf, false);
+    // A Stop asked for meanwhile (Ctrl-C at the prompt) is heard before anything starts.
+    context.view.handlePendingEvents();
+    if (!password || password->isEmpty() || context.stopRequested())
+        return first;
+    request.password = &*password;
+    request.ahead = nullptr;
+    request.spareRenderers = 0;
+    request.deadline = QDeadlineTimer(timeLimit);
+    DocumentResult result = PDF_To_TIFF_GS(context, request);
+    // Ghostscript may die on a wrong password without saying so (10.0 does, on AES-256): what did
+    // not open is as locked as it was, not damaged.
+    if (!result.converted && result.failure.reason == Reason::Damaged)
+        result.failure = DocumentFailure{first.failure.reason, first.failure.words, result.failure.said};
+    return result;
+}
+
+QStringList PasswordScriptArguments(const ImageProfile &profile, const QString &first, const QString &last)
+{
+    QStringList after = profile.scriptArgumentsAfterRange();
+    while (after.size() < 2)
+        after.append(QStringLiteral("-")); // the default threshold, no smoothing
+    return profile.explicitScriptArguments() + QStringList{first, last} + after
+        + QStringList{QStringLiteral("password")};
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "documentresult.h"
+#include "gsbackend.h"
+
+#include <QStringList>
+
+class EngineContext;
+struct ImageProfile;
+
+// A document that failed for want of a password is rendered once more with its password, when
+// one is given: asked once (the window's masked box; the command line's password file or a prompt
+// on its terminal), never while the run is being stopped. The password reaches Ghostscript only
+// through the script's standard input: never an argument, the environment or a file.
+//
+// `first` is what its first render came to, returned as it is when it was not locked or no
+// password came. `timeLimit` (milliseconds) runs afresh once the password is had: the time the
+// user took to type it is not the renderer's.
+DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest request, DocumentResult first,
+                                  qint64 timeLimit);
+
+// What the script is given to render with a password on its standard input: every image choice
+// spelled out, the pages (FIRST and LAST, "-" for the start and the end), then "password".
+QStringList PasswordScriptArguments(const ImageProfile &profile, const QString &first = QStringLiteral("-"),
+                                    const QString &last = QStringLiteral("-"));
