@@ -50,7 +50,7 @@ best() { # best wall time of "$@", in seconds
         rm -rf "$work/out" && mkdir "$work/out"
         local s e
         s=$(date +%s.%N)
-        "$@" >/dev/null 2>&1 </dev/null
+        "$@" >"$work/last.log" 2>&1 </dev/null
         e=$(date +%s.%N)
         b=$(echo "$e - $s" | bc -l | awk -v b="$b" '{ if (b == "" || $1 < b) print $1; else print b }')
     done
@@ -68,7 +68,7 @@ gs_each() {
 made() { # expected count: the last round wrote that many pages, or the bench stops
     local n
     n=$(find "$work/out" -name '*.tif' | wc -l)
-    [ "$n" -eq "$1" ] || { echo "expected $1 pages, found $n" >&2; exit 1; }
+    [ "$n" -eq "$1" ] || { echo "expected $1 pages, found $n; the last run said:" >&2; tail -20 "$work/last.log" >&2; exit 1; }
 }
 
 cores="$(nproc)"

@@ -50,7 +50,8 @@ QByteArray PostScriptHexString(const QString &path)
 bool GhostscriptMayBeToldOf(const QString &folder)
 {
 #ifdef Q_OS_WIN
-    // A drive's colon and either separator are plain there; ';' separates the list.
+    // A drive's colon and either separator are plain there; ';' separates the list, and a colon
+    // anywhere else names no folder at all.
     const QString rest = folder.size() > 1 && folder.at(1) == u':' ? folder.mid(2) : folder;
     if (rest.contains(QRegularExpression(QStringLiteral("[:;*?%]"))))
         return false;
