@@ -1,8 +1,8 @@
 #!/bin/bash
 # Under Wine, with the cross build: a 120-page PDF through quorvane-convert.exe (one renderer, and
 # one per core) against gswin64c.exe alone on the same PDF with the script's settings; 40 one-page
-# PDFs through quorvane-convert.exe against gswin64c.exe run once per file. Wall time, best of
-# ROUNDS (default 1).
+# PDFs through quorvane-convert.exe against gswin64c.exe run once per file, each way both through
+# the script once per document and kept warm. Wall time, best of ROUNDS (default 1).
 #   scripts/build-windows && bench/windows/run.sh
 set -eu
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -23,6 +23,15 @@ convert="$build/bin/quorvane-convert.exe"
 gs="$build/bin/ps/gswin64c.exe"
 [ -f "$convert" ] && [ -f "$gs" ] || { echo "build the Windows program first: scripts/build-windows" >&2; exit 1; }
 
+# The script once per document: a copy of the program whose script was edited at the site, which
+# the program runs as it stands and never keeps a Ghostscript warm for.
+scripted="$work/scripted"
+mkdir -p "$scripted"
+cp "$convert" "$scripted/"
+[ ! -f "$build/bin/tiffjoin.exe" ] || cp "$build/bin/tiffjoin.exe" "$scripted/"
+cp -r "$build/bin/ps" "$scripted/ps"
+printf 'rem edited at this site\r\n' >>"$scripted/ps/pdf2tiff2.bat"
+
 # The documents: Letter pages with text and fills, made by Linux Ghostscript.
 page_ps() { # count
     printf '%%!PS\n/Helvetica findfont 24 scalefont setfont\n'
@@ -41,7 +50,7 @@ best() { # best wall time of "$@", in seconds
         rm -rf "$work/out" && mkdir "$work/out"
         local s e
         s=$(date +%s.%N)
-        "$@" >/dev/null 2>&1 </dev/null
+        "$@" >"$work/last.log" 2>&1 </dev/null
         e=$(date +%s.%N)
         b=$(echo "$e - $s" | bc -l | awk -v b="$b" '{ if (b == "" || $1 < b) print $1; else print b }')
     done
@@ -59,7 +68,7 @@ gs_each() {
 made() { # expected count: the last round wrote that many pages, or the bench stops
     local n
     n=$(find "$work/out" -name '*.tif' | wc -l)
-    [ "$n" -eq "$1" ] || { echo "expected $1 pages, found $n" >&2; exit 1; }
+    [ "$n" -eq "$1" ] || { echo "expected $1 pages, found $n; the last run said:" >&2; tail -20 "$work/last.log" >&2; exit 1; }
 }
 
 cores="$(nproc)"
@@ -67,6 +76,9 @@ t_gs=$(best gs_alone "$work/long.pdf") && made 120
 t_one=$(best wine "$convert" -j 1 -o "$(win "$work/out")" "$(win "$work/long.pdf")") && made 120
 t_all=$(best wine "$convert" -j "$cores" -o "$(win "$work/out")" "$(win "$work/long.pdf")") && made 120
 t_each=$(best gs_each) && made 1 # each file's page replaces the one before
+t_script_one=$(best wine "$scripted/quorvane-convert.exe" -j 1 -o "$(win "$work/out")" "$(win "$work/many")") && made 40
+t_warm_one=$(best wine "$convert" -j 1 -o "$(win "$work/out")" "$(win "$work/many")") && made 40
+t_script_all=$(best wine "$scripted/quorvane-convert.exe" -j "$cores" -o "$(win "$work/out")" "$(win "$work/many")") && made 40
 t_many=$(best wine "$convert" -j "$cores" -o "$(win "$work/out")" "$(win "$work/many")") && made 40
 
 printf '| work | way | time (s) | vs gswin64c.exe alone |\n|---|---|---|---|\n'
@@ -74,4 +86,8 @@ printf '| 120 pages | gswin64c.exe alone | %s | 1.00 |\n' "$t_gs"
 printf '| 120 pages | quorvane-convert.exe -j 1 | %s | %.2f |\n' "$t_one" "$(echo "$t_one / $t_gs" | bc -l)"
 printf '| 120 pages | quorvane-convert.exe -j %d (ranges) | %s | %.2f |\n' "$cores" "$t_all" "$(echo "$t_all / $t_gs" | bc -l)"
 printf '| 40 one-page PDFs | gswin64c.exe once per file | %s | 1.00 |\n' "$t_each"
-printf '| 40 one-page PDFs | quorvane-convert.exe -j %d | %s | %.2f |\n' "$cores" "$t_many" "$(echo "$t_many / $t_each" | bc -l)"
+ratio() { printf '%.2f' "$(echo "$1 / $t_each" | bc -l)"; }
+printf '| 40 one-page PDFs | quorvane-convert.exe -j 1, the script per document | %s | %s |\n' "$t_script_one" "$(ratio "$t_script_one")"
+printf '| 40 one-page PDFs | quorvane-convert.exe -j 1, kept warm | %s | %s |\n' "$t_warm_one" "$(ratio "$t_warm_one")"
+printf '| 40 one-page PDFs | quorvane-convert.exe -j %d, the script per document | %s | %s |\n' "$cores" "$t_script_all" "$(ratio "$t_script_all")"
+printf '| 40 one-page PDFs | quorvane-convert.exe -j %d, kept warm | %s | %s |\n' "$cores" "$t_many" "$(ratio "$t_many")"

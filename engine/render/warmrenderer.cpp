@@ -18,10 +18,10 @@
 namespace {
 
 // Renders <pages> from <pdf>, only those of <list> when it is not null, telling what it
-// substitutes and repairs (QUIET off, as the script has it): the output is pointed at the document's folder, the PDF is read
-// as a PDF (never as PostScript, whatever its bytes), and the state is put back afterwards, so
-// that no document leaves anything behind for the next. Answers with the marker and "done" or
-// "failed" on a line of its own.
+// substitutes and repairs (QUIET off, as the script has it): the output is pointed at the
+// document's folder, the PDF is read as a PDF (never as PostScript, whatever its bytes), and the
+// state is put back afterwards, so that no document leaves anything behind for the next. Answers
+// with the marker and "done" or "failed" on a line of its own.
 const char Prelude[] = R"(
 /QvRender {
   /QvPdf exch def /QvPages exch def /QvList exch def
@@ -41,17 +41,47 @@ QByteArray Threshold(int percent)
            + QByteArray::number(percent) + " 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice\n";
 }
 
-// The PostScript literal for a path, as hexadecimal: no byte of it is read as syntax.
+// The PostScript literal for a path, as hexadecimal: no byte of it is read as syntax. Ghostscript
+// takes '/' on Windows too, and matches either separator against its permissions.
 QByteArray PostScriptHexString(const QString &path)
 {
-    return '<' + path.toUtf8().toHex() + '>';
+    return '<' + QDir::fromNativeSeparators(path).toUtf8().toHex() + '>';
 }
+
+// Ghostscript reads its permissions as a list of patterns, and a % in an output name as the
+// place of the page number: a folder whose name holds what either would read as syntax (it
+// comes from the environment's temporary folder) is left to the script, which names no path.
+bool GhostscriptMayBeToldOf(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    // A drive's colon and either separator are plain there; ';' separates the list, and a colon
+    // anywhere else names no folder at all.
+    const QString rest = folder.size() > 1 && folder.at(1) == u':' ? folder.mid(2) : folder;
+    if (rest.contains(QRegularExpression(QStringLiteral("[:;*?%]"))))
+        return false;
+    // It takes its command line in the ANSI code page: a name that code page cannot hold as it
+    // is would reach its permissions as another name, or, best fitted, with a wildcard in it.
+    return QString::fromLocal8Bit(folder.toLocal8Bit()) == folder;
+#else
+    return !folder.contains(QRegularExpression(QStringLiteral("[:*?%\\\\]")));
+#endif
+}
+
+#ifdef Q_OS_WIN
+// Its C runtime ends each line it writes with a carriage return; its name for the null device.
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QString NullOutput = QStringLiteral("nul");
+#else
+const QByteArray LineEnd = QByteArrayLiteral("\n");
+const QString NullOutput = QStringLiteral("/dev/null");
+#endif
 
 } // namespace
 
-WarmRenderer::WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit, int threshold,
-                           bool antialias)
+WarmRenderer::WarmRenderer(StagingArea &staging, const QString &ghostscript, const QStringList &imageArguments,
+                           qint64 memoryLimit, int threshold, bool antialias)
     : m_staging(staging)
+    , m_ghostscript(ghostscript)
     , m_image(imageArguments)
     , m_memoryLimit(memoryLimit)
     , m_threshold(threshold)
@@ -66,10 +96,7 @@ WarmRenderer::~WarmRenderer()
 
 bool WarmRenderer::startRenderer(const QString &runFolder)
 {
-    // Ghostscript reads its permissions as a list of patterns, and a % in an output name as the
-    // place of the page number: a folder whose name holds what either would read as syntax (it
-    // comes from the environment's temporary folder) is left to the script, which names no path.
-    if (runFolder.contains(QRegularExpression(QStringLiteral("[:*?%\\\\]")))) {
+    if (!GhostscriptMayBeToldOf(runFolder)) {
         m_usable = false;
         return false;
     }
@@ -79,6 +106,7 @@ bool WarmRenderer::startRenderer(const QString &runFolder)
         return false;
     }
     m_runFolder = runFolder;
+    const QString permitted = QDir::fromNativeSeparators(runFolder) + QStringLiteral("/*");
     const QString device = m_image.value(0);
     quint64 nonce[2];
     QRandomGenerator::system()->fillRange(nonce);
@@ -93,13 +121,12 @@ bool WarmRenderer::startRenderer(const QString &runFolder)
         QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dNOPROMPT"),
         QStringLiteral("-dUseCropBox"), QStringLiteral("-r") + m_image.value(1), QStringLiteral("-sDEVICE=") + device,
         QStringLiteral("-sCompression=") + m_image.value(2), QStringLiteral("-dMaxStripSize=1000000"),
-        QStringLiteral("--permit-file-read=") + runFolder + QStringLiteral("/*"),
-        QStringLiteral("--permit-file-write=") + runFolder + QStringLiteral("/*"),
-        QStringLiteral("-sOutputFile=/dev/null")};
+        QStringLiteral("--permit-file-read=") + permitted, QStringLiteral("--permit-file-write=") + permitted,
+        QStringLiteral("-sOutputFile=") + NullOutput};
     if (m_antialias)
         arguments += {QStringLiteral("-dTextAlphaBits=4"), QStringLiteral("-dGraphicsAlphaBits=4")};
     arguments += {QStringLiteral("-c"), QString::fromUtf8(prelude)};
-    m_gs = std::make_unique<ChildProcess>(QStringLiteral("gs"), arguments, m_ownFolder, 0);
+    m_gs = std::make_unique<ChildProcess>(m_ghostscript, arguments, m_ownFolder, 0);
     m_gs->setEnvironment(RendererEnvironment(m_ownFolder));
     m_gs->setMemoryLimit(m_memoryLimit);
     m_gs->setConversation();
@@ -156,8 +183,8 @@ bool WarmRenderer::finish(const std::function<void()> &onTick, const QDeadlineTi
         return false;
     const QString folder = std::exchange(m_document, QString());
     const QList<int> wanted = std::exchange(m_pages, {});
-    const QByteArray done = m_marker + " done\n";
-    const QByteArray failed = m_marker + " failed\n";
+    const QByteArray done = m_marker + " done" + LineEnd;
+    const QByteArray failed = m_marker + " failed" + LineEnd;
     m_gs->setDeadline(deadline);
     m_gs->waitUntil([&] { return m_gs->output().endsWith(done) || m_gs->output().endsWith(failed); }, onTick);
     m_gs->setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));

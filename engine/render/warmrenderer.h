@@ -27,11 +27,12 @@ class StagingArea;
 class WarmRenderer
 {
 public:
+    // `ghostscript`: the program started, a full path where it must not be searched for.
     // `imageArguments`: device, resolution and compression, as the script takes them.
     // `threshold`: the level, in percent of white, black and white pages are held against;
     // `antialias`: edges smoothed, as the script does when told "antialias".
-    WarmRenderer(StagingArea &staging, const QStringList &imageArguments, qint64 memoryLimit, int threshold = 50,
-                 bool antialias = false);
+    WarmRenderer(StagingArea &staging, const QString &ghostscript, const QStringList &imageArguments,
+                 qint64 memoryLimit, int threshold = 50, bool antialias = false);
     ~WarmRenderer();
 
     WarmRenderer(const WarmRenderer &) = delete;
@@ -61,6 +62,7 @@ private:
     void endRenderer();
 
     StagingArea &m_staging;
+    QString m_ghostscript;
     QStringList m_image;
     qint64 m_memoryLimit;
     int m_threshold;

@@ -7,18 +7,17 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
 WarmRenderers::WarmRenderers(EngineContext &context)
     : m_context(context)
 {
-    // Windows has none: its script finds its Ghostscript itself (shipped, or from the registry).
-#ifndef Q_OS_WIN
     const ConversionJob &job = context.job;
+    m_ghostscript = Ghostscript(context.programFolder);
     m_enabled = job.method == ConversionJob::Method::Ghostscript && job.destination != ConversionJob::Destination::None
-        && ScriptIsShipped(context.programFolder);
-#endif
+        && ScriptIsShipped(context.programFolder) && !m_ghostscript.isEmpty();
 }
 
 WarmRenderers::~WarmRenderers() = default;
@@ -30,6 +29,19 @@ bool WarmRenderers::ScriptIsShipped(const QString &programFolder)
         return false;
     return QCryptographicHash::hash(script.readAll(), QCryptographicHash::Sha256).toHex()
         == QByteArrayLiteral(QUORVANE_SHIPPED_SCRIPT_SHA256);
+}
+
+QString WarmRenderers::Ghostscript(const QString &programFolder)
+{
+#ifdef Q_OS_WIN
+    // Only the one shipped beside the script: a site that took it away has the script find its
+    // own (registered, or on PATH), and that one is not known to take commands as ours does.
+    const QString shipped = JoinPath(JoinPath(programFolder, QStringLiteral("ps")), QStringLiteral("gswin64c.exe"));
+    return QFileInfo(shipped).isFile() ? shipped : QString();
+#else
+    Q_UNUSED(programFolder);
+    return QStringLiteral("gs"); // as the script finds it
+#endif
 }
 
 WarmRenderer *WarmRenderers::idle()
@@ -46,7 +58,8 @@ WarmRenderer *WarmRenderers::idle()
     }
     if (int(m_renderers.size()) >= std::max(1, m_context.job.renderers))
         return nullptr;
-    m_renderers.push_back(std::make_unique<WarmRenderer>(m_context.staging(), m_context.job.profile.explicitScriptArguments(),
+    m_renderers.push_back(std::make_unique<WarmRenderer>(m_context.staging(), m_ghostscript,
+                                                         m_context.job.profile.explicitScriptArguments(),
                                                          m_context.memoryLimit, m_context.job.profile.thresholdPercent(),
                                                          m_context.job.profile.antialias
                                                              && ImageProfile::takesAntialias(m_context.job.profile.kind)));

@@ -31,7 +31,9 @@ JoinRun runTiffJoin(const QStringList &args, const JoinOptions &options)
         process.write(options.input);
         process.closeWriteChannel();
     }
-    if (!process.waitForFinished(60000)) {
+    // Until it ends, however long a busy machine makes it take: a joiner that hangs is ended by
+    // the test's own time limit.
+    if (!process.waitForFinished(-1)) {
         process.kill();
         process.waitForFinished();
         return run;

@@ -2,9 +2,9 @@
 # Makes the PDFs of the Windows real-page tests, and the pages Linux Ghostscript makes of them
 # through the shipped Linux script, which the pages made under Wine must equal:
 #   realpages.sh SOURCE_FOLDER OUTPUT_FOLDER
-# OUTPUT_FOLDER gets pages.pdf (three pages: colour, a grey ramp, a crop box), long.pdf (16 pages),
-# locked.pdf (a user password), damaged.pdf, and a folder per image profile with the arguments
-# the script was given and its pages as <document>-001.tif, ...
+# OUTPUT_FOLDER gets pages.pdf (three pages: colour, a grey ramp, a crop box), one.pdf (one page),
+# long.pdf (16 pages), locked.pdf (a user password), damaged.pdf, and a folder per image profile
+# with the arguments the script was given and its pages as <document>-001.tif, ...
 set -eu
 src="$(cd "$1" && pwd)"
 out="$2"
@@ -34,6 +34,12 @@ cat >pages.ps <<'EOF'
 (Page 3) label showpage
 EOF
 pdf pages.pdf pages.ps
+cat >one.ps <<'EOF'
+<< /PageSize [144 72] >> setpagedevice
+0.2 0.4 0.8 setrgbcolor 0 0 144 72 rectfill
+0 setgray /Helvetica findfont 18 scalefont setfont 10 30 moveto (One) show showpage
+EOF
+pdf one.pdf one.ps
 pdf locked.pdf pages.ps -sOwnerPassword=owner-secret -sUserPassword=user-secret -dEncryptionR=3 -dKeyLength=128
 
 # Pages that differ one from the next, small: 72 points make 300 pixels.
