@@ -79,8 +79,10 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 
+# One start in a hundred opens the home page: a browser that opens nothing, so that a machine
+# without one shows no error box in front of the window.
 env -u TEMP HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-    TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BROWSER=true \
     "$program/quorvane" >"$work/app.log" 2>&1 &
 app_pid=$!
 
