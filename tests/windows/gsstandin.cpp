@@ -65,9 +65,9 @@ int main(int argc, char *argv[])
             first = std::atoi(arg.c_str() + 12);
         else if (arg.rfind("-dLastPage=", 0) == 0)
             last = std::atoi(arg.c_str() + 11);
-        else if (const auto end = arg.find(") (r) file runpdf"); arg[0] == '(' && end != std::string::npos)
-            input = arg.substr(1, end - 1); // the script's way of reading a file as a PDF only
-        else if (arg[0] != '-' && arg[0] != '<')
+        else if (const auto end = arg.find(") (r) file runpdf"); end != std::string::npos && arg.rfind('(', end) != std::string::npos)
+            input = arg.substr(arg.rfind('(', end) + 1, end - arg.rfind('(', end) - 1); // read as a PDF only
+        else if (arg[0] != '-' && arg[0] != '<' && arg[0] != '/' && arg[0] != '(')
             input = arg;
     }
     std::ifstream in(input, std::ios::binary);

@@ -121,13 +121,6 @@ class TestWindowsWarm : public QObject
 
     QString document(const QString &name) const { return native(m_in + u'/' + name); }
 
-    // k in "Converting k of n"; 0 in any other status.
-    static int pagesBegun(const QString &status)
-    {
-        static const QRegularExpression converting(QStringLiteral("^Converting (\\d+) of"));
-        return converting.match(status).captured(1).toInt();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -239,14 +232,15 @@ private slots:
 
         QCOMPARE(warm.statuses, (QMap<int, QString>{{1, "Done, 1 page"},
                                                      {2, "Failed: damaged PDF"},
-                                                     {3, "Done, 3 pages"},
+                                                     {3, "Done, 3 pages; repaired"},
                                                      {4, "Failed: password-protected PDF"},
                                                      {5, "Done, 3 pages"}}));
         QCOMPARE(warm.statuses, script.statuses);
         QCOMPARE(warm.shown, script.shown);
         QCOMPARE(warm.files, script.files);
-        // One Ghostscript kept for the run, and a script for each document it gave back.
-        QCOMPARE(warm.starts, (QStringList{"warm", "script", "script"}));
+        // One Ghostscript kept for the run, and a script for each document it gave back (the
+        // damaged, the repaired and the locked one).
+        QCOMPARE(warm.starts, (QStringList{"warm", "script", "script", "script"}));
     }
 
     // The temporary folder comes from the environment. A drive, blanks and what cmd reads as
@@ -308,7 +302,8 @@ private slots:
         // Held open from the moment of the stop, so that an id taken again cannot pass for them.
         QList<HANDLE> renderer;
         r.view.onStatus = [&](int position, const QString &status) {
-            if (position != 2 || pagesBegun(status) < 3 || !renderer.isEmpty())
+            // As soon as the second document is begun: the renderer kept from the first is at work.
+            if (position != 2 || !status.startsWith(QStringLiteral("Converting")) || !renderer.isEmpty())
                 return;
             for (DWORD pid : lastStarted(m_warm)) {
                 if (const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid))
