@@ -68,7 +68,9 @@ QString ConcordanceValue(const QString &text)
     value.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || c == Quote)
+        if (c.isLowSurrogate() && u >= 0xDC80 && u <= 0xDCFF && (value.isEmpty() || !value.back().isHighSurrogate()))
+            value += QStringLiteral("\\x") + QString::number(u & 0xFF, 16).toUpper(); // a byte of a name that is not UTF-8
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || c == Quote)
             value += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, u'0');
         else if (u == 0x2028 || u == 0x2029 || u == 0x0085 || u == 0xFEFF)
             value += QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, u'0');

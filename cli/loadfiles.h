@@ -30,5 +30,6 @@ QByteArray ConcordanceLoadFile(const QList<ProducedDocument> &documents);
 
 // A value as a Concordance field may hold it: the quote (þ), the separator and every other
 // control character (which would end a row or a field in some reader) are written as \xHH,
-// characters beyond Latin-1 that end a line as \uHHHH. The field itself is not quoted.
+// characters beyond Latin-1 that end a line as \uHHHH, and a byte of a name that is not UTF-8
+// (carried as U+DC80-U+DCFF) as \xHH. The field itself is not quoted.
 QString ConcordanceValue(const QString &text);
