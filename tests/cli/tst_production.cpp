@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
@@ -103,6 +105,8 @@ private slots:
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/landscape.pdf"), {TestPage{QSize(144, 72), 200, -1, {}}, TestPage{QSize(72, 72), 200, -1, {}}}));
         QVERIFY(writeBytes(m_in + QStringLiteral("/damaged.pdf"), "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >>\n"));
         // A name with what would end a .dat field or row: the separator, the quote, a line end.
+        // Long enough to be interrupted while it renders.
+        QVERIFY(WriteTestPdf(m_in + QStringLiteral("/slow.pdf"), DistinctPages(40, QSize(612, 792))));
         QVERIFY(QFile::copy(m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/odd") + Dc4 + Thorn + QStringLiteral("\r\nname.pdf")));
 
         m_page = m_dir.filePath(QStringLiteral("page.tif"));
@@ -303,6 +307,42 @@ private slots:
         // (A missing file is known before the run starts.)
         QVERIFY2(lines[0].startsWith((m_in + QStringLiteral("/missing.pdf\t")).toUtf8()), report.constData());
         QVERIFY2(lines[1].startsWith((m_in + QStringLiteral("/damaged.pdf\tdamaged PDF\r")).toUtf8()), report.constData());
+    }
+
+    // Interrupted, a production keeps the documents it finished, and its load files name them
+    // and nothing else: the document in hand leaves no image and takes no number.
+    void interruptedKeepsWholeDocuments()
+    {
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/temp"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUORVANE_CONVERT),
+                      {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                       QStringLiteral("-j"), QStringLiteral("1"), m_in + QStringLiteral("/one.pdf"),
+                       m_in + QStringLiteral("/slow.pdf"), m_in + QStringLiteral("/multi.pdf")});
+        QVERIFY(process.waitForStarted());
+        // Once the first document is told, the slow one is in hand (or done: either way sound).
+        QByteArray out;
+        while (!out.contains("converted") && process.state() == QProcess::Running) {
+            process.waitForReadyRead(1000);
+            out += process.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("converted"), out.constData());
+        const qint64 pid = process.processId(); // 0 once it has ended: never signal that
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGINT);
+        QVERIFY(process.waitForFinished(300000));
+
+        const ProductionValidation v = ValidateProduction(production, QStringLiteral("ABC"), 1, 9);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QVERIFY(!v.documents.isEmpty());
+        QCOMPARE(v.documents[0].fileName, QStringLiteral("one.pdf"));
+        for (const ValidatedDocument &d : v.documents)
+            QVERIFY(d.pages == (d.fileName == QStringLiteral("slow.pdf") ? 40 : d.fileName == QStringLiteral("one.pdf") ? 1 : 3));
     }
 
     // A folder that holds a production already is not written into unless forced; choices that
