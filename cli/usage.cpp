@@ -15,7 +15,7 @@ struct OptionDoc
 const char *const Name = "quorvane-convert";
 const char *const Summary = "convert PDF files to TIFF images";
 const char *const Synopsis = "quorvane-convert [OPTION]... (--output DIR | --beside-source) INPUT...\n"
-                             "quorvane-convert [OPTION]... --production DIR --prefix PREFIX INPUT...";
+                             "   or: quorvane-convert [OPTION]... --production DIR --prefix PREFIX INPUT...";
 
 const char *const Description =
     "Renders every page of each PDF with Ghostscript (by default at 300 dpi in 24-bit colour, LZW) and writes one "
