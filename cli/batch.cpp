@@ -9,6 +9,8 @@
 #include "interruptsignal.h"
 #include "options.h"
 #include "pathnames.h"
+#include "productionevents.h"
+#include "productionrun.h"
 #include "programfolder.h"
 #include "resultreport.h"
 #include "terminalprogress.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,27 @@ int RunBatch(const Options &options)
     ResultReport report(options.json, options.quiet);
     report.setBeforeWriting([&progress] { progress.clear(); });
 
+    // A production's folders are made before anything is read, so a folder taken meanwhile
+    // is refused before any work.
+    std::optional<ProductionRun> production;
+    if (!options.productionFolder.isEmpty()) {
+        production.emplace(options.productionFolder, options.numbers);
+        QString why;
+        if (!production->begin(options.force, why)) {
+            warn(why);
+            return 2;
+        }
+    }
+    // Written at every end but an interrupted listing: whole documents only, never a missing image.
+    const auto finishProduction = [&](int status) {
+        QString why;
+        if (production && !production->finish(why)) {
+            warn(why);
+            return status == 0 ? 1 : status;
+        }
+        return status;
+    };
+
     QStringList unreadable;
     const QByteArray listed = options.inputs.contains(QStringLiteral("-")) ? readStandardInput() : QByteArray();
     QStringList paths = ExpandInputs(options.inputs, listed, options.nulSeparated, options.extension, dialogs, unreadable);
@@ -71,13 +95,15 @@ int RunBatch(const Options &options)
             documents.append(item.path);
         } else {
             report.failed(item.path, item.failure);
+            if (production)
+                production->writer().fail(item.path, item.failure);
             progress.documentFinished();
         }
     }
     if (items.isEmpty() && !options.quiet)
         warn(QStringLiteral("no document to convert"));
     if (documents.isEmpty())
-        return report.failedCount() > 0 ? 1 : 0;
+        return finishProduction(report.failedCount() > 0 ? 1 : 0);
 
     ConversionJob job;
     job.documents = documents;
@@ -95,6 +121,8 @@ int RunBatch(const Options &options)
     job.renderers = options.renderers > 0 ? options.renderers : DefaultRenderers();
     // Nothing may wait for a click: failures are told in the lines.
     job.dontStopForFailures = true;
+    if (production)
+        production->prepare(job);
     if (options.skipExisting) {
         // What an earlier, interrupted batch finished is told, not made again.
         documents.clear();
@@ -114,18 +142,25 @@ int RunBatch(const Options &options)
     HeadlessView view(documents);
     EngineContext context(dialogs, view, ProgramFolder());
     ConversionRun run(context);
-    BatchEvents events(documents, report, progress, dialogs, options.quiet);
+    std::unique_ptr<BatchEvents> events;
+    if (production) {
+        events = std::make_unique<ProductionEvents>(documents, report, progress, dialogs, options.quiet,
+                                                    production->writer(), job.outputFolder, job.outputNames);
+    } else {
+        events = std::make_unique<BatchEvents>(documents, report, progress, dialogs, options.quiet);
+    }
 
     running = &run;
-    run.run(job, events);
+    run.run(job, *events);
     running = nullptr;
     progress.clear();
 
+    const int finished = finishProduction(0);
     if (interrupt.received()) {
         // The engine has dropped the document in hand whole; every document reported stays.
         if (!options.quiet)
             warn(QStringLiteral("stopped: %1 of %2 documents converted").arg(report.convertedCount()).arg(items.size()));
         return -interrupt.received();
     }
-    return report.failedCount() > 0 ? 1 : 0;
+    return report.failedCount() > 0 ? 1 : finished;
 }

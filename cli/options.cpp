@@ -25,6 +25,71 @@ std::optional<int> wholeNumber(const QString &text, int low, int high)
     return value;
 }
 
+// A whole number of up to 15 digits, nothing else.
+std::optional<qint64> bigNumber(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 15)
+        return std::nullopt;
+    for (QChar c : text) {
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+    }
+    return text.toLongLong();
+}
+
+// The production's folder and numbers. A folder that already holds a production is refused
+// here, before anything is converted, unless forced.
+bool parseProduction(const QCommandLineParser &parser, const QCommandLineOption &production,
+                     const QCommandLineOption &prefix, const QCommandLineOption &start,
+                     const QCommandLineOption &force, Options &o, QString &error)
+{
+    o.productionFolder = parser.value(production);
+    o.force = parser.isSet(force);
+    // The prefix becomes part of file names and of the load files' fields.
+    static const QRegularExpression prefixForm(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]{0,39}$"));
+    o.numbers.prefix = parser.value(prefix);
+    if (!prefixForm.match(o.numbers.prefix).hasMatch()) {
+        error = QStringLiteral("--production wants --prefix of letters, digits, - and _ (up to 40), such as ABC");
+        return false;
+    }
+    if (parser.isSet(start)) {
+        const std::optional<qint64> n = bigNumber(parser.value(start));
+        if (!n) {
+            error = QStringLiteral("--start wants a whole number");
+            return false;
+        }
+        o.numbers.start = *n;
+    }
+    if (QString::number(o.numbers.start).size() > o.numbers.digits) {
+        error = QStringLiteral("--start %1 has more than the %2 digits of the production number")
+                    .arg(o.numbers.start)
+                    .arg(o.numbers.digits);
+        return false;
+    }
+    if (o.productionFolder.isEmpty()) {
+        error = QStringLiteral("--production wants a folder");
+        return false;
+    }
+    const QString path = QDir::isRelativePath(o.productionFolder) ? CurrentFolderPath() + u'/' + o.productionFolder
+                                                                  : o.productionFolder;
+    if (HasStrayBytes(path)) {
+        error = QStringLiteral("the production folder's path is not valid UTF-8 (rename it): ") + o.productionFolder;
+        return false;
+    }
+    if (FileExists(o.productionFolder) && !IsFolder(o.productionFolder)) {
+        error = QStringLiteral("the production folder is not a folder: ") + o.productionFolder;
+        return false;
+    }
+    for (const QString &part : {QStringLiteral("IMAGES"), QStringLiteral("DATA")}) {
+        if (!o.force && FileExists(QDir(o.productionFolder).filePath(part))) {
+            error = QStringLiteral("the production folder already holds %1 (add --force to write into it): %2")
+                        .arg(part, o.productionFolder);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 ParsedOptions ParseOptions(const QStringList &arguments)
@@ -52,11 +117,15 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption threshold(QStringLiteral("threshold"), {}, QStringLiteral("PERCENT"));
     const QCommandLineOption antialias(QStringLiteral("antialias"));
     const QCommandLineOption passwordFile(QStringLiteral("password-file"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption production(QStringLiteral("production"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption prefix(QStringLiteral("prefix"), {}, QStringLiteral("PREFIX"));
+    const QCommandLineOption start(QStringLiteral("start"), {}, QStringLiteral("N"));
+    const QCommandLineOption force(QStringLiteral("force"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, passwordFile, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, passwordFile, production, prefix, start, force, json, quiet, help, version});
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -70,7 +139,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &digits, &pages, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold, &passwordFile}) {
+    for (const QCommandLineOption *single : {&output, &digits, &pages, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold, &passwordFile, &production, &prefix, &start}) {
         if (parser.values(*single).size() > 1) {
             result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
             return result;
@@ -159,13 +228,19 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         }
         o.timeLimitMinutes = minutes;
     }
+    const bool producing = parser.isSet(production);
     if (parser.isSet(digits)) {
-        const std::optional<int> n = wholeNumber(parser.value(digits), 1, 9);
+        // In a production the digits are the production number's, which runs across the batch.
+        const int most = producing ? 15 : 9;
+        const std::optional<int> n = wholeNumber(parser.value(digits), 1, most);
         if (!n) {
-            result.error = QStringLiteral("--digits wants a number from 1 to 9");
+            result.error = QStringLiteral("--digits wants a number from 1 to %1").arg(most);
             return result;
         }
-        o.pageDigits = *n;
+        if (producing)
+            o.numbers.digits = *n;
+        else
+            o.pageDigits = *n;
     }
     if (parser.isSet(pages)) {
         QString why;
@@ -213,18 +288,39 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         result.error = QStringLiteral("-0 describes the list on standard input, but - is not among the inputs");
         return result;
     }
-    if (o.besideSource == parser.isSet(output)) {
+    if (producing) {
+        if (!parseProduction(parser, production, prefix, start, force, o, result.error))
+            return result;
+        for (const QCommandLineOption *other : {&output, &beside, &multipage, &keepPartial, &padToCount, &skipExisting, &pages, &shard}) {
+            if (parser.isSet(*other)) {
+                result.error = QStringLiteral("--%1 does not go with --production").arg(other->names().constLast());
+                return result;
+            }
+        }
+        // What courts ask for unless the user chose otherwise: black and white, Group 4, 300 dpi.
+        if (!parser.isSet(profile))
+            o.profile.kind = ImageProfile::Kind::BlackAndWhite;
+        if (!parser.isSet(resolution) && ImageProfile::takesResolution(o.profile.kind))
+            o.profile.resolution = 300;
+    }
+    for (const QCommandLineOption *only : {&prefix, &start, &force}) {
+        if (!producing && parser.isSet(*only)) {
+            result.error = QStringLiteral("--%1 is for --production").arg(only->names().constLast());
+            return result;
+        }
+    }
+    if (!producing && o.besideSource == parser.isSet(output)) {
         result.error = QStringLiteral("choose where the TIFF files go: --output DIR or --beside-source");
         return result;
     }
     // The pages' paths are text: a folder whose path is not UTF-8 cannot be named in them.
     const QString outputPath =
         QDir::isRelativePath(o.outputFolder) ? CurrentFolderPath() + u'/' + o.outputFolder : o.outputFolder;
-    if (!o.besideSource && HasStrayBytes(outputPath)) {
+    if (!producing && !o.besideSource && HasStrayBytes(outputPath)) {
         result.error = QStringLiteral("the output folder's path is not valid UTF-8 (rename it): ") + o.outputFolder;
         return result;
     }
-    if (!o.besideSource && !IsFolder(o.outputFolder)) {
+    if (!producing && !o.besideSource && !IsFolder(o.outputFolder)) {
         result.error = QStringLiteral("the output folder does not exist: ") + o.outputFolder;
         return result;
     }

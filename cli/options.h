@@ -3,6 +3,7 @@
 #include "imageprofile.h"
 #include "pageselection.h"
 #include "password.h"
+#include "productionwriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,10 @@ struct Options
     bool quiet = false;
     ImageProfile profile; // the kind of image and its resolution
     std::optional<Password> password; // --password-file: tried on every locked document
+    // --production DIR: the pages numbered across the batch, with load files; empty: none.
+    QString productionFolder;
+    ProductionNumbers numbers; // --prefix, --start, and --digits for the number
+    bool force = false;        // write into a folder that already holds a production
 };
 
 // The options, or the reason they make no sense (a usage error).

@@ -14,7 +14,8 @@ struct OptionDoc
 
 const char *const Name = "quorvane-convert";
 const char *const Summary = "convert PDF files to TIFF images";
-const char *const Synopsis = "quorvane-convert [OPTION]... (--output DIR | --beside-source) INPUT...";
+const char *const Synopsis = "quorvane-convert [OPTION]... (--output DIR | --beside-source) INPUT...\n"
+                             "   or: quorvane-convert [OPTION]... --production DIR --prefix PREFIX INPUT...";
 
 const char *const Description =
     "Renders every page of each PDF with Ghostscript (by default at 300 dpi in 24-bit colour, LZW) and writes one "
@@ -60,6 +61,23 @@ const OptionDoc Options[] = {
     {"-j, --renderers N", "Render N documents at once (default: one per processor core)."},
     {"--shard I/N", "Convert only the I-th of N equal shares (I from 1 to N) of the sorted input list, "
                     "so that N machines or jobs can share one batch."},
+    {"--production DIR", "Make a production in DIR (made if missing) instead: the documents' pages, in list "
+                         "order, numbered PREFIX000000001 on across the batch, each written as "
+                         "DIR/IMAGES/001/PREFIX000000001.tif in folders of 1,000 images (IMAGES/001 holds the "
+                         "first 1,000 images written, whatever --start is), black and white Group 4 at 300 dpi "
+                         "unless --profile or --resolution say otherwise. At the end DIR/DATA holds PREFIX.opt "
+                         "(Opticon image load file), PREFIX.dat (Concordance: BEGBATES, ENDBATES, PGCOUNT, "
+                         "FILENAME, SOURCEPATH; UTF-8 with a byte-order mark) and PREFIX-failed.txt (each "
+                         "failed document: path, a tab, the reason), naming only documents whose every page is "
+                         "there. A document that fails takes no numbers. In a file name written into them, a "
+                         "control character or the quote character \u00FE is written as \\xHH. A DIR that "
+                         "already has IMAGES or DATA is refused. Not with --output, --beside-source, "
+                         "--multipage, --pages, --keep-partial, --pad-to-count, --skip-existing or --shard; "
+                         "--digits N there gives the number's digits (1 to 15; default 9)."},
+    {"--prefix PREFIX", "The production number's prefix: letters, digits, - and _, up to 40."},
+    {"--start N", "The production's first number (default 1)."},
+    {"--force", "Write a production into a DIR that already has IMAGES or DATA; no image there is replaced "
+                "(a document whose image name is taken fails), the load files are."},
     {"--json", "Report each document as one JSON object per line instead of text."},
     {"-q, --quiet", "Report only the documents that failed; no progress."},
     {"-h, --help", "Show this help and exit."},

@@ -9,6 +9,16 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Deletes one file. Windows refuses to delete a read-only file: the attribute is cleared for a
@@ -73,4 +83,39 @@ void WriteFileIfMissing(const QByteArray &bytes, const QString &path, QFileDevic
         if (!FileExists(path))
             throw RuntimeError(RuntimeError::PathFileAccessError);
     }
+}
+
+void MoveFileIfMissing(const QString &source, const QString &target)
+{
+#ifdef Q_OS_WIN
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(source.utf16()));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        throw RuntimeError::about(RuntimeError::PathNotFound, source);
+    // Without MOVEFILE_REPLACE_EXISTING the system refuses a name that is taken.
+    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(source.utf16()),
+                     reinterpret_cast<const wchar_t *>(target.utf16()), 0)) {
+        throw RuntimeError::about(GetLastError() == ERROR_ACCESS_DENIED ? RuntimeError::PermissionDenied
+                                                                        : RuntimeError::PathFileAccessError,
+                                  target);
+    }
+#else
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    struct stat st;
+    if (::lstat(from.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw RuntimeError::about(RuntimeError::PathNotFound, source);
+    // One call that refuses a taken name; where the file system cannot, a hard link does the same
+    // (link never replaces), then the old name goes.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EINVAL || errno == ENOSYS) {
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return;
+        }
+    }
+    throw RuntimeError::about(errno == EACCES || errno == EPERM ? RuntimeError::PermissionDenied
+                                                                 : RuntimeError::PathFileAccessError,
+                              target);
+#endif
 }

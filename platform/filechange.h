@@ -13,3 +13,8 @@ void ForceDeleteFile(const QString &pathOrPattern);
 // Throws RuntimeError when the file cannot be created or written.
 void WriteFileIfMissing(const QByteArray &bytes, const QString &path,
                         QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+// Moves a plain file to a name nothing holds yet: a file, folder or link already there is never
+// replaced or written through, and a link in the source's place is not moved. Both names are on
+// the same file system. Throws RuntimeError naming the target when it cannot.
+void MoveFileIfMissing(const QString &source, const QString &target);

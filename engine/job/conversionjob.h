@@ -19,6 +19,9 @@ struct ConversionJob
     bool multipage = false;
     Destination destination = Destination::Folder;
     QString outputFolder; // for Destination::Folder
+    // The name each document's output takes instead of its own (without extension, in list
+    // order): a front end that moves the pages on gives each document a name no other shares.
+    QStringList outputNames;
     // The kind of image each page becomes (Ghostscript only; Acrobat keeps its own settings).
     ImageProfile profile;
     // Documents rendered at once (each in its own staging folder); 1 renders strictly in turn.

@@ -175,7 +175,9 @@ bool ConversionRun::convertDocument(Operation &op, int i)
         return false;
 
     QString base;
-    op.step(138, [&] { base = RemoveExtension(GetFileName(path)); });
+    op.step(138, [&] {
+        base = job.outputNames.isEmpty() ? RemoveExtension(GetFileName(path)) : job.outputNames.value(i - 1);
+    });
     QString outputName;
     if (job.destination == ConversionJob::Destination::Folder) {
         op.step(142, [&] { outputName = JoinPath(job.outputFolder, base + QStringLiteral(".tif")); });

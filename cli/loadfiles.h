@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One document of a production as the load files name it.
+struct ProducedDocument
+{
+    QString source;     // the PDF's path, as the .dat shows it
+    QStringList keys;   // its pages' production numbers, ABC000000001, in page order
+    QStringList images; // each page's image, relative to the production folder, with backslashes
+};
+
+// The production number: the prefix and the number, zero-padded to `digits`.
+QString ProductionKey(const QString &prefix, qint64 number, int digits);
+
+// The image of the production's image at `index` (from 0, counting images written): folders of
+// ImagesPerFolder, IMAGES\001 first.
+QString ProductionImagePath(qint64 index, const QString &key);
+inline constexpr int ImagesPerFolder = 1000;
+
+// The Opticon image load file: a line per page, ASCII, CRLF.
+QByteArray OpticonLoadFile(const QList<ProducedDocument> &documents);
+
+// The Concordance data load file: a header row and a row per document, fields in þ, separated
+// by U+0014, UTF-8 with a byte-order mark, CRLF.
+QByteArray ConcordanceLoadFile(const QList<ProducedDocument> &documents);
+
+// A value as a Concordance field may hold it: the quote (þ), the separator and every other
+// control character (which would end a row or a field in some reader) are written as \xHH,
+// characters beyond Latin-1 that end a line as \uHHHH, and a byte of a name that is not UTF-8
+// (carried as U+DC80-U+DCFF) as \xHH. The field itself is not quoted.
+QString ConcordanceValue(const QString &text);

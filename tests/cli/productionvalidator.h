@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A production read back as review software reads it: the Opticon and Concordance load files in
+// DATA, and the images they name.
+struct ValidatedDocument
+{
+    QString begin;
+    QString end;
+    int pages = 0;
+    QString fileName;
+    QString sourcePath;
+};
+
+struct ProductionValidation
+{
+    QStringList problems; // empty: the production is sound
+    QList<ValidatedDocument> documents;
+    QStringList images; // every image named, in order, relative with backslashes
+};
+
+// Checks that both load files are well formed (CRLF rows, the .dat's byte-order mark, header,
+// quotes and separators), that every image named exists as a plain file and is a one-page TIFF,
+// in IMAGES folders of 1,000 counted from the first image, that the numbers run from `start` by
+// one with no gap or repeat across documents, that each document's page count matches its
+// images in both files, and that no image or work folder is left that the load files do not name.
+ProductionValidation ValidateProduction(const QString &folder, const QString &prefix, qint64 start, int digits);
