@@ -1,4 +1,5 @@
 #include "enginerun.h"
+#include "gsonpath.h"
 #include "pageselection.h"
 #include "testpdf.h"
 #include "tifftools.h"
@@ -31,13 +32,7 @@ class TestPageSelection : public QObject
         return lines;
     }
 
-    QString freshFolder(const QString &name) const
-    {
-        const QString folder = m_dir.filePath(name);
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        return folder;
-    }
+    QString freshFolder(const QString &name) const { return FreshFolder(m_dir.path(), name); }
 
     struct Outcome
     {
@@ -77,24 +72,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-        QVERIFY(!gs.isEmpty());
         m_log = m_dir.filePath(QStringLiteral("starts.log"));
-        const QString bin = m_dir.filePath(QStringLiteral("bin"));
-        QVERIFY(QDir().mkpath(bin));
-        QVERIFY(WriteBytes(bin + QStringLiteral("/gs"),
-                           QStringLiteral("#!/bin/sh\n"
-                                          "case \"$*\" in\n"
-                                          "*QvRender*) echo warm >> '%1' ;;\n"
-                                          "*) f=-; l=-\n"
-                                          "   for a in \"$@\"; do case \"$a\" in -dFirstPage=*) f=${a#*=} ;; -dLastPage=*) l=${a#*=} ;; esac; done\n"
-                                          "   echo \"script $f $l\" >> '%1' ;;\n"
-                                          "esac\n"
-                                          "exec '%2' \"$@\"\n")
-                               .arg(m_log, gs)
-                               .toUtf8()));
-        QVERIFY(QFile::setPermissions(bin + QStringLiteral("/gs"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", (bin + u':').toUtf8() + qgetenv("PATH"));
+        QVERIFY(PutGsOnPath(m_dir.filePath(QStringLiteral("bin")), m_log,
+                            QStringLiteral("case \"$*\" in\n"
+                                           "*QvRender*) echo warm >> \"$LOG\" ;;\n"
+                                           "*) f=-; l=-\n"
+                                           "   for a in \"$@\"; do case \"$a\" in -dFirstPage=*) f=${a#*=} ;; -dLastPage=*) l=${a#*=} ;; esac; done\n"
+                                           "   echo \"script $f $l\" >> \"$LOG\" ;;\n"
+                                           "esac")));
 
         m_in = freshFolder(QStringLiteral("in"));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/twelve.pdf"), DistinctPages(12)));

@@ -1,4 +1,5 @@
 #include "enginerun.h"
+#include "gsonpath.h"
 #include "renderermessages.h"
 #include "testpdf.h"
 
@@ -19,31 +20,15 @@ class TestRenderNotes : public QObject
     QTemporaryDir m_dir;
     QString m_in, m_log, m_edited;
 
-    QString freshFolder(const QString &name) const
-    {
-        const QString folder = m_dir.filePath(name);
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        return folder;
-    }
+    QString freshFolder(const QString &name) const { return FreshFolder(m_dir.path(), name); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-        QVERIFY(!gs.isEmpty());
         m_log = m_dir.filePath(QStringLiteral("starts.log"));
-        const QString bin = m_dir.filePath(QStringLiteral("bin"));
-        QVERIFY(QDir().mkpath(bin));
-        QVERIFY(WriteBytes(bin + QStringLiteral("/gs"), QStringLiteral("#!/bin/sh\n"
-                                                                       "case \"$*\" in *QvRender*) w=warm ;; *) w=script ;; esac\n"
-                                                                       "echo $w >> '%1'\n"
-                                                                       "exec '%2' \"$@\"\n")
-                                                            .arg(m_log, gs)
-                                                            .toUtf8()));
-        QVERIFY(QFile::setPermissions(bin + QStringLiteral("/gs"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", (bin + u':').toUtf8() + qgetenv("PATH"));
+        QVERIFY(PutGsOnPath(m_dir.filePath(QStringLiteral("bin")), m_log,
+                            QStringLiteral("case \"$*\" in *QvRender*) echo warm ;; *) echo script ;; esac >> \"$LOG\"")));
 
         m_in = freshFolder(QStringLiteral("in"));
         QVERIFY(WritePdfNamingFont(m_in + QStringLiteral("/missing-font.pdf"), "Zyxwvut-Nosuchfont"));
