@@ -116,6 +116,9 @@ class TestWindowsWarm : public QObject
         if (multipage)
             r.view.select(4);
         r.start();
+        // What the renderer said of each failure, for the log when a comparison fails.
+        for (auto failure = r.view.failures.cbegin(); failure != r.view.failures.cend(); ++failure)
+            qInfo().noquote() << "document" << failure.key() << failure->words << "-" << failure->said.trimmed();
         return {outputOf(r.view.outputFolder), r.view.statuses, WithoutStagingNames(r.dialogs.shown), starts(program)};
     }
 
