@@ -81,6 +81,8 @@ RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &
 }
 
 const RendererOutcome CleanRender{true, 0, false, {}, false, {}};
+// Ended at the document's time limit.
+const RendererOutcome TimedOut{true, -1, false, {}, true, {}};
 
 // Renders the staged document with the renderer chosen for it. A document the warm renderer or
 // the ranges give back is rendered again by the script, which says what became of it as it
@@ -129,19 +131,12 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
     if (context.stopRequested())
         return {};
     // Out of time: no second attempt.
-    if (request.deadline.hasExpired()) {
-        RendererOutcome outcome;
-        outcome.started = true;
-        outcome.timedOut = true;
-        return outcome;
-    }
+    if (request.deadline.hasExpired())
+        return TimedOut;
     if (selection && choice.renderer != Renderer::Ranges) {
         if (const std::optional<RendererOutcome> outcome = inRanges(request.pages.within(pageCount), 1 + request.spareRenderers))
             return *outcome;
-        RendererOutcome outcome;
-        outcome.started = true;
-        outcome.timedOut = true;
-        return outcome;
+        return TimedOut; // the ranges give a selection back only when out of time
     }
     if (request.password) {
         return RunRendererScript(folder, context.memoryLimit, context.programFolder, PasswordScriptArguments(context.job.profile),
