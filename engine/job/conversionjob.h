@@ -2,6 +2,7 @@
 
 #include "imageprofile.h"
 #include "pageselection.h"
+#include "pagestamp.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,8 @@ struct ConversionJob
     // A document still rendering after this many minutes is ended and fails; 0: the default, 10
     // minutes and half a minute for each page (see TimeLimitMinutes).
     double timeLimitMinutes = 0;
+    // A production's stamp on every page (Ghostscript only); off unless its firstNumber is set.
+    PageStamp stamp;
 };
 
 // The renderers to use by default: one per core.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What a production draws on every page as it is rendered (never in a second pass over the
+// images): its production number (prefix and zero-padded counter, ABC000000001) and, optionally,
+// a line of text ("CONFIDENTIAL"), in a corner, in a band the page's content is scaled down a
+// little to leave free, so the stamp covers nothing of the page.
+struct PageStamp
+{
+    enum class Corner { BottomRight, BottomLeft, TopRight, TopLeft };
+
+    QString prefix;     // letters, digits, - and _
+    int digits = 9;     // the counter's width
+    QString text;       // printable Latin-1, at most MaxTextLength; empty: the number alone
+    Corner corner = Corner::BottomRight;
+
+    // The number of document `document`'s first page (documents count from 1), later pages
+    // counting on. Empty while it cannot be known yet (an earlier document is still rendering
+    // and its page count is not known): the document is then not begun ahead of its turn. In its
+    // turn, with every earlier document told, it always answers; a document begun ahead under a
+    // number that is no longer its own is rendered again.
+    std::function<std::optional<qint64>(int document)> firstNumber;
+
+    static constexpr int MaxTextLength = 60;
+
+    bool isOn() const { return bool(firstNumber); }
+    // The production number of a page: the prefix and `number` padded to the digits.
+    QString key(qint64 number) const;
+};
