@@ -9,7 +9,6 @@
 #include "interruptsignal.h"
 #include "options.h"
 #include "pathnames.h"
-#include "productionevents.h"
 #include "productionrun.h"
 #include "programfolder.h"
 #include "resultreport.h"
@@ -58,10 +57,10 @@ int RunBatch(const Options &options)
     // A production's folders are made before anything is read, so a folder taken meanwhile
     // is refused before any work.
     std::optional<ProductionRun> production;
-    if (!options.productionFolder.isEmpty()) {
-        production.emplace(options.productionFolder, options.numbers);
+    if (!options.production.folder.isEmpty()) {
+        production.emplace(options.production, ProgramFolder());
         QString why;
-        if (!production->begin(options.force, why)) {
+        if (!production->begin(options.profile, why)) {
             warn(why);
             return 2;
         }
@@ -91,12 +90,16 @@ int RunBatch(const Options &options)
     progress.setTotal(int(items.size()));
     QStringList documents;
     for (const InputItem &item : items) {
-        if (item.failure.isEmpty()) {
+        if (production && production->isFinished(item.path)) {
+            // Resumed: finished before the interruption, under the numbers it has.
+            report.skipped(item.path);
+            progress.documentFinished();
+        } else if (item.failure.isEmpty()) {
             documents.append(item.path);
         } else {
             report.failed(item.path, item.failure);
             if (production)
-                production->writer().fail(item.path, item.failure);
+                production->fail(item.path, item.failure);
             progress.documentFinished();
         }
     }
@@ -121,8 +124,6 @@ int RunBatch(const Options &options)
     job.renderers = options.renderers > 0 ? options.renderers : DefaultRenderers();
     // Nothing may wait for a click: failures are told in the lines.
     job.dontStopForFailures = true;
-    if (production)
-        production->prepare(job);
     if (options.skipExisting) {
         // What an earlier, interrupted batch finished is told, not made again.
         documents.clear();
@@ -142,16 +143,11 @@ int RunBatch(const Options &options)
     HeadlessView view(documents);
     EngineContext context(dialogs, view, ProgramFolder());
     ConversionRun run(context);
-    std::unique_ptr<BatchEvents> events;
-    if (production) {
-        events = std::make_unique<ProductionEvents>(documents, report, progress, dialogs, options.quiet,
-                                                    production->writer(), job.outputFolder, job.outputNames);
-    } else {
-        events = std::make_unique<BatchEvents>(documents, report, progress, dialogs, options.quiet);
-    }
+    BatchEvents lines(documents, report, progress, dialogs, options.quiet);
+    ConversionEvents &events = production ? production->prepare(job, lines) : lines;
 
     running = &run;
-    run.run(job, *events);
+    run.run(job, events);
     running = nullptr;
     progress.clear();
 
@@ -163,4 +159,16 @@ int RunBatch(const Options &options)
         return -interrupt.received();
     }
     return report.failedCount() > 0 ? 1 : finished;
+}
+
+int RollBackProduction(const Options &options)
+{
+    QString why;
+    if (!ProductionWriter::RollBack(QDir(options.production.folder).absolutePath(), why)) {
+        warn(why);
+        return 1;
+    }
+    if (!options.quiet)
+        warn(QStringLiteral("the production in %1 is taken back out").arg(options.production.folder));
+    return 0;
 }

@@ -39,6 +39,8 @@ int main(int argc, char *argv[])
     case Options::Action::Version:
         std::printf("quorvane-convert %s\n", QUORVANE_VERSION);
         return 0;
+    case Options::Action::RollBack:
+        return RollBackProduction(parsed.options);
     case Options::Action::Convert:
         break;
     }

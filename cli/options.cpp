@@ -37,53 +37,115 @@ std::optional<qint64> bigNumber(const QString &text)
     return text.toLongLong();
 }
 
-// The production's folder and numbers. A folder that already holds a production is refused
-// here, before anything is converted, unless forced.
-bool parseProduction(const QCommandLineParser &parser, const QCommandLineOption &production,
-                     const QCommandLineOption &prefix, const QCommandLineOption &start,
-                     const QCommandLineOption &force, Options &o, QString &error)
+// The production's folder, numbers and stamp. A folder that already holds a production is refused
+// here, before anything is converted, unless forced or resumed.
+struct ProductionOptions
 {
-    o.productionFolder = parser.value(production);
-    o.force = parser.isSet(force);
-    // The prefix becomes part of file names and of the load files' fields.
-    static const QRegularExpression prefixForm(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]{0,39}$"));
-    o.numbers.prefix = parser.value(prefix);
-    if (!prefixForm.match(o.numbers.prefix).hasMatch()) {
-        error = QStringLiteral("--production wants --prefix of letters, digits, - and _ (up to 40), such as ABC");
+    QCommandLineOption production{QStringLiteral("production"), {}, QStringLiteral("DIR")};
+    QCommandLineOption prefix{QStringLiteral("prefix"), {}, QStringLiteral("PREFIX")};
+    QCommandLineOption start{QStringLiteral("start"), {}, QStringLiteral("N")};
+    QCommandLineOption force{QStringLiteral("force")};
+    QCommandLineOption resume{QStringLiteral("resume")};
+    QCommandLineOption rollback{QStringLiteral("rollback")};
+    QCommandLineOption stampText{QStringLiteral("stamp-text"), {}, QStringLiteral("TEXT")};
+    QCommandLineOption stampCorner{QStringLiteral("stamp-corner"), {}, QStringLiteral("CORNER")};
+    QCommandLineOption noStamp{QStringLiteral("no-stamp")};
+    QCommandLineOption noText{QStringLiteral("no-text")};
+
+    QList<QCommandLineOption> all() const
+    {
+        return {production, prefix, start, force, resume, rollback, stampText, stampCorner, noStamp, noText};
+    }
+    // Those that mean something only in a production.
+    QList<const QCommandLineOption *> productionOnly() const
+    {
+        return {&prefix, &start, &force, &resume, &rollback, &stampText, &stampCorner, &noStamp, &noText};
+    }
+};
+
+bool parseProduction(const QCommandLineParser &parser, const ProductionOptions &p, Options &o, QString &error)
+{
+    ProductionSettings &s = o.production;
+    s.folder = parser.value(p.production);
+    const bool resuming = parser.isSet(p.resume) || parser.isSet(p.rollback);
+    if (parser.isSet(p.force) + parser.isSet(p.resume) + parser.isSet(p.rollback) > 1) {
+        error = QStringLiteral("choose one of --force, --resume and --rollback");
         return false;
     }
-    if (parser.isSet(start)) {
-        const std::optional<qint64> n = bigNumber(parser.value(start));
-        if (!n) {
-            error = QStringLiteral("--start wants a whole number");
-            return false;
-        }
-        o.numbers.start = *n;
-    }
-    if (QString::number(o.numbers.start).size() > o.numbers.digits) {
-        error = QStringLiteral("--start %1 has more than the %2 digits of the production number")
-                    .arg(o.numbers.start)
-                    .arg(o.numbers.digits);
-        return false;
-    }
-    if (o.productionFolder.isEmpty()) {
+    s.start = parser.isSet(p.force) ? ProductionSettings::Start::Force
+            : parser.isSet(p.resume) ? ProductionSettings::Start::Resume
+                                     : ProductionSettings::Start::New;
+    if (s.folder.isEmpty()) {
         error = QStringLiteral("--production wants a folder");
         return false;
     }
-    const QString path = QDir::isRelativePath(o.productionFolder) ? CurrentFolderPath() + u'/' + o.productionFolder
-                                                                  : o.productionFolder;
+    if (resuming) {
+        // The production goes on as it began: its record holds its numbers, stamp and kind of image.
+        for (const QCommandLineOption *own : {&p.prefix, &p.start, &p.stampText, &p.stampCorner, &p.noStamp, &p.noText}) {
+            if (parser.isSet(*own)) {
+                error = QStringLiteral("--%1 does not go with --resume or --rollback: the production goes on as it began")
+                            .arg(own->names().constLast());
+                return false;
+            }
+        }
+    } else {
+        s.numbers.prefix = parser.value(p.prefix);
+        error = ProductionSettings::prefixProblem(s.numbers.prefix);
+        if (!error.isEmpty()) {
+            error = QStringLiteral("--production wants --prefix: ") + error;
+            return false;
+        }
+        if (parser.isSet(p.start)) {
+            const std::optional<qint64> n = bigNumber(parser.value(p.start));
+            if (!n) {
+                error = QStringLiteral("--start wants a whole number");
+                return false;
+            }
+            s.numbers.start = *n;
+        }
+        if (QString::number(s.numbers.start).size() > s.numbers.digits) {
+            error = QStringLiteral("--start %1 has more than the %2 digits of the production number")
+                        .arg(s.numbers.start)
+                        .arg(s.numbers.digits);
+            return false;
+        }
+        s.stamp = !parser.isSet(p.noStamp);
+        s.text = !parser.isSet(p.noText);
+        s.stampText = parser.value(p.stampText);
+        const QString textProblem = ProductionSettings::stampTextProblem(s.stampText);
+        if (!textProblem.isEmpty()) {
+            error = QStringLiteral("--stamp-text: ") + textProblem;
+            return false;
+        }
+        if (parser.isSet(p.stampCorner)) {
+            const std::optional<PageStamp::Corner> corner = ProductionSettings::cornerOfKey(parser.value(p.stampCorner));
+            if (!corner) {
+                error = QStringLiteral("--stamp-corner wants bottom-right, bottom-left, top-right or top-left");
+                return false;
+            }
+            s.corner = *corner;
+        }
+        if (!s.stamp && (parser.isSet(p.stampText) || parser.isSet(p.stampCorner))) {
+            error = QStringLiteral("--no-stamp does not go with --stamp-text or --stamp-corner");
+            return false;
+        }
+    }
+    const QString path = QDir::isRelativePath(s.folder) ? CurrentFolderPath() + u'/' + s.folder : s.folder;
     if (HasStrayBytes(path)) {
-        error = QStringLiteral("the production folder's path is not valid UTF-8 (rename it): ") + o.productionFolder;
+        error = QStringLiteral("the production folder's path is not valid UTF-8 (rename it): ") + s.folder;
         return false;
     }
-    if (FileExists(o.productionFolder) && !IsFolder(o.productionFolder)) {
-        error = QStringLiteral("the production folder is not a folder: ") + o.productionFolder;
+    if (FileExists(s.folder) && !IsFolder(s.folder)) {
+        error = QStringLiteral("the production folder is not a folder: ") + s.folder;
         return false;
     }
-    for (const QString &part : {QStringLiteral("IMAGES"), QStringLiteral("DATA")}) {
-        if (!o.force && FileExists(QDir(o.productionFolder).filePath(part))) {
-            error = QStringLiteral("the production folder already holds %1 (add --force to write into it): %2")
-                        .arg(part, o.productionFolder);
+    if (s.start != ProductionSettings::Start::New || parser.isSet(p.rollback))
+        return true;
+    for (const QString &part : {QStringLiteral("IMAGES"), QStringLiteral("DATA"), QStringLiteral("TEXT")}) {
+        if (FileExists(QDir(s.folder).filePath(part))) {
+            error = QStringLiteral("the production folder already holds %1 (add --resume to go on with an interrupted "
+                                   "production, --force to write into it): %2")
+                        .arg(part, s.folder);
             return false;
         }
     }
@@ -117,15 +179,14 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const QCommandLineOption threshold(QStringLiteral("threshold"), {}, QStringLiteral("PERCENT"));
     const QCommandLineOption antialias(QStringLiteral("antialias"));
     const QCommandLineOption passwordFile(QStringLiteral("password-file"), {}, QStringLiteral("FILE"));
-    const QCommandLineOption production(QStringLiteral("production"), {}, QStringLiteral("DIR"));
-    const QCommandLineOption prefix(QStringLiteral("prefix"), {}, QStringLiteral("PREFIX"));
-    const QCommandLineOption start(QStringLiteral("start"), {}, QStringLiteral("N"));
-    const QCommandLineOption force(QStringLiteral("force"));
+    const ProductionOptions productionOptions;
+    const QCommandLineOption &production = productionOptions.production;
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, passwordFile, production, prefix, start, force, json, quiet, help, version});
+    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, passwordFile, json, quiet, help, version});
+    parser.addOptions(productionOptions.all());
     if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
         result.error = parser.errorText();
         return result;
@@ -139,7 +200,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &digits, &pages, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold, &passwordFile, &production, &prefix, &start}) {
+    for (const QCommandLineOption *single : {&output, &digits, &pages, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold, &passwordFile, &production, &productionOptions.prefix, &productionOptions.start, &productionOptions.stampText, &productionOptions.stampCorner}) {
         if (parser.values(*single).size() > 1) {
             result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
             return result;
@@ -238,7 +299,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
         }
         if (producing)
-            o.numbers.digits = *n;
+            o.production.numbers.digits = *n;
         else
             o.pageDigits = *n;
     }
@@ -271,6 +332,16 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         o.shardCount = *count;
     }
 
+    if (producing && parser.isSet(productionOptions.rollback)) {
+        // Nothing is converted: the production in the folder is taken back out.
+        if (!o.inputs.isEmpty()) {
+            result.error = QStringLiteral("--rollback takes no input: it takes the production in DIR back out");
+            return result;
+        }
+        if (parseProduction(parser, productionOptions, o, result.error))
+            o.action = Options::Action::RollBack;
+        return result;
+    }
     if (o.inputs.isEmpty()) {
         result.error = QStringLiteral("no input: name PDF files, folders, or - for a list on standard input");
         return result;
@@ -289,12 +360,21 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         return result;
     }
     if (producing) {
-        if (!parseProduction(parser, production, prefix, start, force, o, result.error))
+        if (!parseProduction(parser, productionOptions, o, result.error))
             return result;
         for (const QCommandLineOption *other : {&output, &beside, &multipage, &keepPartial, &padToCount, &skipExisting, &pages, &shard}) {
             if (parser.isSet(*other)) {
                 result.error = QStringLiteral("--%1 does not go with --production").arg(other->names().constLast());
                 return result;
+            }
+        }
+        if (o.production.start == ProductionSettings::Start::Resume) {
+            for (const QCommandLineOption *own : {&digits, &profile, &resolution, &threshold, &antialias}) {
+                if (parser.isSet(*own)) {
+                    result.error = QStringLiteral("--%1 does not go with --resume: the production goes on as it began")
+                                       .arg(own->names().constLast());
+                    return result;
+                }
             }
         }
         // What courts ask for unless the user chose otherwise: black and white, Group 4, 300 dpi.
@@ -303,7 +383,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
         if (!parser.isSet(resolution) && ImageProfile::takesResolution(o.profile.kind))
             o.profile.resolution = 300;
     }
-    for (const QCommandLineOption *only : {&prefix, &start, &force}) {
+    for (const QCommandLineOption *only : productionOptions.productionOnly()) {
         if (!producing && parser.isSet(*only)) {
             result.error = QStringLiteral("--%1 is for --production").arg(only->names().constLast());
             return result;

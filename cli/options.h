@@ -3,7 +3,7 @@
 #include "imageprofile.h"
 #include "pageselection.h"
 #include "password.h"
-#include "productionwriter.h"
+#include "productionsettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@
 // What the command line asked for.
 struct Options
 {
-    enum class Action { Convert, Help, Version };
+    enum class Action { Convert, RollBack, Help, Version };
     Action action = Action::Convert;
 
     QStringList inputs; // files, folders, and "-" for the list on standard input
@@ -35,10 +35,10 @@ struct Options
     bool quiet = false;
     ImageProfile profile; // the kind of image and its resolution
     std::optional<Password> password; // --password-file: tried on every locked document
-    // --production DIR: the pages numbered across the batch, with load files; empty: none.
-    QString productionFolder;
-    ProductionNumbers numbers; // --prefix, --start, and --digits for the number
-    bool force = false;        // write into a folder that already holds a production
+    // --production DIR: the pages numbered across the batch, stamped, with their text and load
+    // files; its folder empty: none. --prefix, --start and --digits give the number; --force,
+    // --resume how it begins.
+    ProductionSettings production;
 };
 
 // The options, or the reason they make no sense (a usage error).

@@ -65,18 +65,32 @@ const OptionDoc Options[] = {
                          "order, numbered PREFIX000000001 on across the batch, each written as "
                          "DIR/IMAGES/001/PREFIX000000001.tif in folders of 1,000 images (IMAGES/001 holds the "
                          "first 1,000 images written, whatever --start is), black and white Group 4 at 300 dpi "
-                         "unless --profile or --resolution say otherwise. At the end DIR/DATA holds PREFIX.opt "
+                         "unless --profile or --resolution say otherwise, each page stamped with its number in a "
+                         "band the page is scaled down a little to leave free. Each document's text goes to "
+                         "DIR/TEXT/001/PREFIX000000001.txt (named by its first page; pages separated by a form "
+                         "feed). At the end DIR/DATA holds PREFIX.opt "
                          "(Opticon image load file), PREFIX.dat (Concordance: BEGBATES, ENDBATES, PGCOUNT, "
                          "FILENAME, SOURCEPATH; UTF-8 with a byte-order mark) and PREFIX-failed.txt (each "
                          "failed document: path, a tab, the reason), naming only documents whose every page is "
                          "there. A document that fails takes no numbers. In a file name written into them, a "
-                         "control character or the quote character \u00FE is written as \\xHH. A DIR that "
-                         "already has IMAGES or DATA is refused. Not with --output, --beside-source, "
+                         "control character or the quote character \u00FE is written as \\xHH. DIR keeps a record "
+                         "of the production (.quorvane-production) for --resume and --rollback. A DIR that "
+                         "already has IMAGES, DATA or TEXT is refused. Not with --output, --beside-source, "
                          "--multipage, --pages, --keep-partial, --pad-to-count, --skip-existing or --shard; "
                          "--digits N there gives the number's digits (1 to 15; default 9)."},
-    {"--prefix PREFIX", "The production number's prefix: letters, digits, - and _, up to 40."},
+    {"--prefix PREFIX", "The production number's prefix: letters, digits, - and _, up to 40, not beginning with - or _."},
     {"--start N", "The production's first number (default 1)."},
-    {"--force", "Write a production into a DIR that already has IMAGES or DATA; no image there is replaced "
+    {"--stamp-text TEXT", "A line drawn beside each page's number, such as CONFIDENTIAL (up to 60 letters, "
+                          "digits, spaces and punctuation of Western European languages)."},
+    {"--stamp-corner CORNER", "Where the stamp goes: bottom-right (the default), bottom-left, top-right or top-left."},
+    {"--no-stamp", "Pages keep their size and carry no stamp."},
+    {"--no-text", "No TEXT folder."},
+    {"--resume", "Go on with the interrupted production in DIR from its last whole document, with its own "
+                 "numbers, stamp and kind of image: documents it finished are skipped, what the interrupted "
+                 "document left is removed. Give it the same inputs."},
+    {"--rollback", "Take the production in DIR back out (its images, text, load files and record; folders left "
+                   "empty) and convert nothing; no INPUT."},
+    {"--force", "Write a production into a DIR that already has IMAGES, DATA or TEXT; no image there is replaced "
                 "(a document whose image name is taken fails), the load files are."},
     {"--json", "Report each document as one JSON object per line instead of text."},
     {"-q, --quiet", "Report only the documents that failed; no progress."},

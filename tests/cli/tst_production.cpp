@@ -20,6 +20,16 @@ namespace {
 const QChar Thorn(0x00FE);
 const QChar Dc4(0x0014);
 
+// A production of these numbers, without stamp or text: the writer tests move copies of one page.
+ProductionJournal::Header header(const ProductionNumbers &numbers)
+{
+    ProductionJournal::Header h;
+    h.settings.numbers = numbers;
+    h.settings.stamp = false;
+    h.settings.text = false;
+    return h;
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -175,9 +185,9 @@ private slots:
         const QString root = newFolder();
         const QString production = root + QStringLiteral("/prod");
         QVERIFY(QDir().mkpath(production));
-        ProductionWriter writer(production, {QStringLiteral("ABC"), 5, 6});
+        ProductionWriter writer(production);
         QString why;
-        QVERIFY2(writer.begin(false, why), qPrintable(why));
+        QVERIFY2(writer.begin(header({QStringLiteral("ABC"), 5, 6}), ProductionSettings::Start::New, why), qPrintable(why));
         QCOMPARE(writer.place(m_in + QStringLiteral("/first.pdf"), stagedPages(root + QStringLiteral("/work"), QStringLiteral("a"), 998)), QString());
         QCOMPARE(writer.place(m_in + QStringLiteral("/second.pdf"), stagedPages(root + QStringLiteral("/work"), QStringLiteral("b"), 3)), QString());
         QCOMPARE(writer.place(m_in + QStringLiteral("/third.pdf"), stagedPages(root + QStringLiteral("/work"), QStringLiteral("c"), 1)), QString());
@@ -220,10 +230,10 @@ private slots:
         else
             QVERIFY(writeBytes(taken, "someone else's"));
 
-        ProductionWriter writer(production, {QStringLiteral("ABC"), 1, 4});
+        ProductionWriter writer(production);
         QString why;
-        QVERIFY(!writer.begin(false, why)); // IMAGES is there: refused unless forced
-        QVERIFY2(writer.begin(true, why), qPrintable(why));
+        QVERIFY(!writer.begin(header({QStringLiteral("ABC"), 1, 4}), ProductionSettings::Start::New, why)); // IMAGES is there: refused unless forced
+        QVERIFY2(writer.begin(header({QStringLiteral("ABC"), 1, 4}), ProductionSettings::Start::Force, why), qPrintable(why));
         const QStringList first = stagedPages(root + QStringLiteral("/work"), QStringLiteral("a"), 3);
         QVERIFY(!writer.place(m_in + QStringLiteral("/first.pdf"), first).isEmpty());
         QVERIFY(!QFileInfo::exists(production + QStringLiteral("/IMAGES/001/ABC0001.tif")));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The text of a document as Ghostscript reads it, for a review platform's search: its pages in
+// order, a form feed between them, lines ending CR LF. A document of scanned pages gives little
+// or nothing, which is its text too.
+class DocumentText
+{
+public:
+    // `workFolder`: a private folder of ours, where the document is copied and read (no name of
+    // the user's reaches Ghostscript). `programFolder`: where the shipped Ghostscript lies on
+    // Windows. Empty with `why` when Ghostscript cannot read it.
+    static std::optional<QByteArray> Extract(const QString &pdf, const QString &workFolder, const QString &programFolder,
+                                             QString &why);
+
+    static constexpr char PageBreak = '\f';
+    static constexpr qint64 MemoryLimit = qint64(2048) << 20;
+};

@@ -1,0 +1,54 @@
+#include "productionevents.h"
+
+#include "pdfpagecount.h"
+#include "productionwriter.h"
+
+std::optional<qint64> ProductionEvents::firstNumber(int document)
+{
+    qint64 number = m_writer.next();
+    for (int earlier = m_told + 1; earlier < document; ++earlier) {
+        auto count = m_pageCounts.constFind(earlier);
+        if (count == m_pageCounts.cend())
+            count = m_pageCounts.insert(earlier, PdfPageCount(m_documents.value(earlier - 1)));
+        if (*count <= 0)
+            return std::nullopt;
+        number += *count;
+    }
+    return number;
+}
+
+void ProductionEvents::documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
+{
+    m_told = document;
+    const QString why = m_writer.place(m_documents.value(document - 1), m_pageFiles(document, pages),
+                                       m_text ? m_text(document) : std::nullopt);
+    if (why.isEmpty()) {
+        m_inner.documentConverted(document, pages, replacedEarlier, notes);
+        return;
+    }
+    ++m_notPlaced;
+    const DocumentFailure failure{DocumentFailure::Reason::PagesNotPlaced, QStringLiteral("pages could not be written: ") + why, why};
+    m_writer.fail(m_documents.value(document - 1), failure.words);
+    m_inner.documentFailed(document, failure);
+}
+
+void ProductionEvents::documentFailed(int document, const DocumentFailure &failure)
+{
+    m_told = document;
+    m_writer.fail(m_documents.value(document - 1), failure.words);
+    m_inner.documentFailed(document, failure);
+}
+
+void ProductionEvents::documentStopped(int document)
+{
+    m_told = document;
+    m_inner.documentStopped(document);
+}
+
+void ProductionEvents::runFinished(const RunSummary &summary)
+{
+    RunSummary told = summary;
+    told.converted -= m_notPlaced;
+    told.failed += m_notPlaced;
+    m_inner.runFinished(told);
+}

@@ -1,0 +1,103 @@
+#include "productionrun.h"
+
+#include "conversionjob.h"
+#include "documenttext.h"
+#include "gsbackend.h"
+#include "pathnames.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+ProductionRun::ProductionRun(ProductionSettings settings, QString programFolder)
+    : m_settings(std::move(settings))
+    , m_programFolder(std::move(programFolder))
+    , m_writer(QDir::toNativeSeparators(QDir(m_settings.folder).absolutePath()))
+{
+    m_settings.folder = QDir(m_settings.folder).absolutePath();
+}
+
+bool ProductionRun::begin(const ImageProfile &profile, QString &why)
+{
+    if (!QDir(m_settings.folder).exists() && !QDir().mkdir(m_settings.folder)) {
+        why = QStringLiteral("cannot make the production folder ") + QDir::toNativeSeparators(m_settings.folder);
+        return false;
+    }
+    if (!m_writer.begin(ProductionJournal::Header{m_settings, profile}, m_settings.start, why))
+        return false;
+    // Work folders an interrupted production left behind hold nothing it recorded.
+    if (m_settings.start == ProductionSettings::Start::Resume) {
+        const QStringList stale = QDir(m_settings.folder).entryList({QStringLiteral(".quorvane-work-*")},
+                                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : stale)
+            QDir(JoinPath(m_settings.folder, name)).removeRecursively();
+    }
+    // Hidden, ours alone (0700), and on the production's own file system, so pages move by rename.
+    m_work = std::make_unique<QTemporaryDir>(m_settings.folder + QStringLiteral("/.quorvane-work-XXXXXX"));
+    if (!m_work->isValid()) {
+        why = QStringLiteral("cannot make a work folder in ") + QDir::toNativeSeparators(m_settings.folder);
+        return false;
+    }
+    return true;
+}
+
+QString ProductionRun::workFolder() const
+{
+    return m_work ? QDir::toNativeSeparators(m_work->path()) : QString();
+}
+
+ConversionEvents &ProductionRun::prepare(ConversionJob &job, ConversionEvents &inner)
+{
+    const ProductionSettings &settings = this->settings();
+    job.method = ConversionJob::Method::Ghostscript;
+    job.destination = ConversionJob::Destination::Folder;
+    job.outputFolder = workFolder();
+    job.multipage = false;
+    job.pages = PageSelection();
+    job.keepPartialDocuments = false;
+    job.pageDigits = 1;
+    job.padToPageCount = true;
+    job.profile = profile();
+    job.outputNames.clear();
+    for (qsizetype i = 1; i <= job.documents.size(); ++i)
+        job.outputNames.append(QStringLiteral("d%1").arg(i));
+
+    const QString work = workFolder();
+    const QStringList names = job.outputNames;
+    const QStringList documents = job.documents;
+    auto pageFiles = [work, names](int document, int pages) {
+        QStringList files;
+        const QString output = JoinPath(work, names.value(document - 1) + QStringLiteral(".tif"));
+        const int width = PageNumberWidth(1, true, pages);
+        for (int page = 1; page <= pages; ++page)
+            files.append(PageFileName(output, page, width));
+        return files;
+    };
+    std::function<std::optional<QByteArray>(int)> text;
+    if (settings.text) {
+        text = [this, work, documents](int document) -> std::optional<QByteArray> {
+            QString why;
+            // A document whose text cannot be read still has its images: its text is empty.
+            return DocumentText::Extract(documents.value(document - 1), work, m_programFolder, why).value_or(QByteArray());
+        };
+    }
+    m_events = std::make_unique<ProductionEvents>(inner, m_writer, documents, pageFiles, text);
+
+    job.stamp = PageStamp();
+    if (settings.stamp) {
+        job.stamp.prefix = settings.numbers.prefix;
+        job.stamp.digits = settings.numbers.digits;
+        job.stamp.text = settings.stampText;
+        job.stamp.corner = settings.corner;
+        ProductionEvents *events = m_events.get();
+        job.stamp.firstNumber = [events](int document) { return events->firstNumber(document); };
+    }
+    return *m_events;
+}
+
+bool ProductionRun::finish(QString &why)
+{
+    const bool written = m_writer.finish(why);
+    if (m_work)
+        m_work->remove();
+    return written;
+}
