@@ -59,6 +59,7 @@ int RunBatch(const Options &options)
     std::optional<ProductionRun> production;
     if (!options.production.folder.isEmpty()) {
         production.emplace(options.production, ProgramFolder());
+        production->setPassword(options.password);
         QString why;
         if (!production->begin(options.profile, why)) {
             warn(why);
@@ -90,9 +91,13 @@ int RunBatch(const Options &options)
     progress.setTotal(int(items.size()));
     QStringList documents;
     for (const InputItem &item : items) {
-        if (production && production->isFinished(item.path)) {
-            // Resumed: finished before the interruption, under the numbers it has.
-            report.skipped(item.path);
+        QString failedBefore;
+        if (production && production->isFinished(item.path, &failedBefore)) {
+            // Resumed: finished before the interruption, under the numbers it has, or failed then.
+            if (failedBefore.isEmpty())
+                report.skipped(item.path);
+            else
+                report.failed(item.path, failedBefore);
             progress.documentFinished();
         } else if (item.failure.isEmpty()) {
             documents.append(item.path);

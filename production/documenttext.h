@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class Password;
+
 // The text of a document as Ghostscript reads it, for a review platform's search: its pages in
 // order, a form feed between them, lines ending CR LF. A document of scanned pages gives little
 // or nothing, which is its text too.
@@ -13,9 +15,10 @@ class DocumentText
 public:
     // `workFolder`: a private folder of ours, where the document is copied and read (no name of
     // the user's reaches Ghostscript). `programFolder`: where the shipped Ghostscript lies on
-    // Windows. Empty with `why` when Ghostscript cannot read it.
+    // Windows. `password`, if any, opens a locked document (given on Ghostscript's standard input,
+    // as the renderer is given it). Empty with `why` when Ghostscript cannot read it.
     static std::optional<QByteArray> Extract(const QString &pdf, const QString &workFolder, const QString &programFolder,
-                                             QString &why);
+                                             const Password *password, QString &why);
 
     static constexpr char PageBreak = '\f';
     static constexpr qint64 MemoryLimit = qint64(2048) << 20;

@@ -24,15 +24,10 @@ bool ProductionRun::begin(const ImageProfile &profile, QString &why)
     }
     if (!m_writer.begin(ProductionJournal::Header{m_settings, profile}, m_settings.start, why))
         return false;
-    // Work folders an interrupted production left behind hold nothing it recorded.
-    if (m_settings.start == ProductionSettings::Start::Resume) {
-        const QStringList stale = QDir(m_settings.folder).entryList({QStringLiteral(".quorvane-work-*")},
-                                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString &name : stale)
-            QDir(JoinPath(m_settings.folder, name)).removeRecursively();
-    }
+    if (m_settings.start == ProductionSettings::Start::Resume)
+        ProductionWriter::RemoveWorkFolders(m_settings.folder);
     // Hidden, ours alone (0700), and on the production's own file system, so pages move by rename.
-    m_work = std::make_unique<QTemporaryDir>(m_settings.folder + QStringLiteral("/.quorvane-work-XXXXXX"));
+    m_work = std::make_unique<QTemporaryDir>(ProductionWriter::WorkFolderTemplate(m_settings.folder));
     if (!m_work->isValid()) {
         why = QStringLiteral("cannot make a work folder in ") + QDir::toNativeSeparators(m_settings.folder);
         return false;
@@ -77,7 +72,11 @@ ConversionEvents &ProductionRun::prepare(ConversionJob &job, ConversionEvents &i
         text = [this, work, documents](int document) -> std::optional<QByteArray> {
             QString why;
             // A document whose text cannot be read still has its images: its text is empty.
-            return DocumentText::Extract(documents.value(document - 1), work, m_programFolder, why).value_or(QByteArray());
+            const QString pdf = documents.value(document - 1);
+            std::optional<QByteArray> text = DocumentText::Extract(pdf, work, m_programFolder, nullptr, why);
+            if (!text && m_password)
+                text = DocumentText::Extract(pdf, work, m_programFolder, &*m_password, why);
+            return text.value_or(QByteArray());
         };
     }
     m_events = std::make_unique<ProductionEvents>(inner, m_writer, documents, pageFiles, text);

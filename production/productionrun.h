@@ -1,5 +1,6 @@
 #pragma once
 
+#include "password.h"
 #include "productionevents.h"
 #include "productionsettings.h"
 #include "productionwriter.h"
@@ -27,13 +28,20 @@ public:
     const ImageProfile &profile() const { return m_writer.header().profile; }
 
     // Documents the production finished before it was interrupted (resuming): not to be converted again.
-    bool isFinished(const QString &document) const { return m_writer.isFinished(document); }
+    // `failure`: why, when it failed then.
+    bool isFinished(const QString &document, QString *failure = nullptr) const
+    {
+        return m_writer.isFinished(document, failure);
+    }
     // A document that failed before the run, for the report.
     void fail(const QString &document, const QString &reason) { m_writer.fail(document, reason); }
 
     // Points the job at the work folder, in page files, with the production's profile and stamp,
     // and returns the events to run it with: `inner`'s, with every document placed before it is told.
     ConversionEvents &prepare(ConversionJob &job, ConversionEvents &inner);
+
+    // The password tried on locked documents when their text is read (the renderer has its own).
+    void setPassword(const std::optional<Password> &password) { m_password = password; }
 
     // The load files and the report; the work folder goes.
     bool finish(QString &why);
@@ -47,4 +55,5 @@ private:
     ProductionWriter m_writer;
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<ProductionEvents> m_events;
+    std::optional<Password> m_password;
 };

@@ -137,14 +137,19 @@ bool ProductionWriter::begin(const ProductionJournal::Header &header, Production
         && m_journal.create(m_folder, m_header, why);
 }
 
-bool ProductionWriter::isFinished(const QString &source) const
+bool ProductionWriter::isFinished(const QString &source, QString *failure) const
 {
-    return m_finished.contains(QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath()));
+    const auto found = m_finished.constFind(QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath()));
+    if (found == m_finished.cend())
+        return false;
+    if (failure)
+        *failure = *found;
+    return true;
 }
 
 void ProductionWriter::record(const ProductionJournal::Entry &entry)
 {
-    m_finished.insert(entry.source);
+    m_finished.insert(entry.source, entry.placed ? QString() : entry.reason);
     if (!entry.placed) {
         m_failures.append(ConcordanceValue(entry.source) + u'\t' + ConcordanceValue(entry.reason));
         return;
@@ -283,10 +288,25 @@ bool ProductionWriter::RollBack(const QString &folder, QString &why)
     writer.clearBeyondRecord();
     for (const QString &file : {writer.opticonPath(), writer.concordancePath(), writer.reportPath()})
         QFile::remove(file);
+    RemoveWorkFolders(folder);
     removeEmptyFolders(folder);
     if (!QFile::remove(ProductionJournal::PathIn(folder))) {
         why = QStringLiteral("cannot remove ") + ProductionJournal::PathIn(folder);
         return false;
     }
     return true;
+}
+
+QString ProductionWriter::WorkFolderTemplate(const QString &folder)
+{
+    return JoinPath(folder, QStringLiteral(".quorvane-work-XXXXXX"));
+}
+
+void ProductionWriter::RemoveWorkFolders(const QString &folder)
+{
+    const QStringList stale = QDir(folder).entryList({QStringLiteral(".quorvane-work-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : stale) {
+        if (!QFileInfo(JoinPath(folder, name)).isSymLink())
+            QDir(JoinPath(folder, name)).removeRecursively();
+    }
 }

@@ -5,7 +5,7 @@
 #include "productionsettings.h"
 
 #include <QList>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +28,8 @@ public:
     bool begin(const ProductionJournal::Header &header, ProductionSettings::Start start, QString &why);
     // The settings it goes on with: those asked for, or on resuming those it began with.
     const ProductionJournal::Header &header() const { return m_header; }
-    // On resuming: the documents finished before, placed or failed.
-    bool isFinished(const QString &source) const;
+    // On resuming: the documents finished before, placed or failed (then `failure` says why).
+    bool isFinished(const QString &source, QString *failure = nullptr) const;
 
     // Moves the document's pages (in page order) to their production names and writes its text
     // (if any). Empty when placed; otherwise why not, and nothing of it is left under a
@@ -54,6 +54,9 @@ public:
     // Takes a production back out of its folder, as its record names it: every image and text,
     // the load files, the report, the record, and folders left empty. Files it did not write stay.
     static bool RollBack(const QString &folder, QString &why);
+    // Removes the work folders an interrupted production left: they hold nothing it recorded.
+    static void RemoveWorkFolders(const QString &folder);
+    static QString WorkFolderTemplate(const QString &folder);
 
 private:
     QString imageFile(const QString &relative) const;
@@ -70,5 +73,5 @@ private:
     qint64 m_imagesWritten = 0; // folders count the images written, not the numbers
     QList<ProducedDocument> m_documents;
     QStringList m_failures; // report lines
-    QSet<QString> m_finished;
+    QHash<QString, QString> m_finished; // source: empty when placed, else why it failed
 };

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -156,6 +157,24 @@ ProductionValidation ValidateProduction(const QString &folder, const QString &pr
     }
     if (files != v.images.size())
         problems.append(QStringLiteral("%1 images for %2 names").arg(files).arg(v.images.size()));
+    // Each document's text, named by its first page, in the folder of its first image.
+    if (QFileInfo(folder + QStringLiteral("/TEXT")).isDir()) {
+        QStringList texts;
+        for (ValidatedDocument &d : v.documents) {
+            const qsizetype first = v.images.indexOf(QRegularExpression(QStringLiteral("^IMAGES\\\\[0-9]{3}\\\\") + d.begin + QStringLiteral("\\.tif$")));
+            const QString relative = QStringLiteral("TEXT\\%1\\%2.txt").arg(first / 1000 + 1, 3, 10, QChar(u'0')).arg(d.begin);
+            texts.append(relative);
+            const QString path = folder + u'/' + QString(relative).replace(u'\\', u'/');
+            if (QFileInfo(path).isSymLink() || !readAll(path, d.text))
+                problems.append(QStringLiteral("no text: ") + relative);
+        }
+        QDirIterator text(folder + QStringLiteral("/TEXT"), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (text.hasNext()) {
+            const QString relative = QDir(folder).relativeFilePath(text.next()).replace(u'/', u'\\');
+            if (!texts.contains(relative))
+                problems.append(QStringLiteral("a text no document has: ") + relative);
+        }
+    }
     if (!QDir(folder).entryList({QStringLiteral(".quorvane-work-*")}, QDir::AllEntries | QDir::Hidden).isEmpty())
         problems.append(QStringLiteral("a work folder was left"));
     return v;

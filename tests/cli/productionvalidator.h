@@ -13,6 +13,7 @@ struct ValidatedDocument
     int pages = 0;
     QString fileName;
     QString sourcePath;
+    QByteArray text; // TEXT\NNN\BEGBATES.txt, where the production has text
 };
 
 struct ProductionValidation
@@ -26,5 +27,7 @@ struct ProductionValidation
 // quotes and separators), that every image named exists as a plain file and is a one-page TIFF,
 // in IMAGES folders of 1,000 counted from the first image, that the numbers run from `start` by
 // one with no gap or repeat across documents, that each document's page count matches its
-// images in both files, and that no image or work folder is left that the load files do not name.
+// images in both files, that no image or work folder is left that the load files do not name, and,
+// where the production has a TEXT folder, that each document has its text file beside the folder
+// of its first image and there is no other.
 ProductionValidation ValidateProduction(const QString &folder, const QString &prefix, qint64 start, int digits);

@@ -5,6 +5,8 @@
 #include "tifftools.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -91,6 +93,43 @@ class TestProduction : public QObject
         return result;
     }
 
+    // A production interrupted by `signal` once its first document is told (-j1, so the slow
+    // second one is in hand or done).
+    void interrupt(const QString &root, const QStringList &arguments, int signal)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/temp"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUORVANE_CONVERT), arguments);
+        QVERIFY(process.waitForStarted());
+        QByteArray out;
+        while (!out.contains("converted") && process.state() == QProcess::Running) {
+            process.waitForReadyRead(1000);
+            out += process.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("converted"), out.constData());
+        const qint64 pid = process.processId(); // 0 once it has ended: never signal that
+        if (pid > 0)
+            ::kill(pid_t(pid), signal);
+        QVERIFY(process.waitForFinished(300000));
+    }
+
+    // Every file under `folder`, relative, with its bytes (an image: what it shows, not when it was
+    // made); the production's record left out.
+    static QMap<QString, QByteArray> filesUnder(const QString &folder)
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString relative = QDir(folder).relativeFilePath(it.next());
+            if (relative != QStringLiteral(".quorvane-production"))
+                files.insert(relative, relative.endsWith(QStringLiteral(".tif")) ? TiffContentDigest(it.filePath()) : readBytes(it.filePath()));
+        }
+        return files;
+    }
+
     // `count` staged pages for the writer, each a copy of the small TIFF.
     QStringList stagedPages(const QString &folder, const QString &name, int count) const
     {
@@ -118,6 +157,21 @@ private slots:
         // Long enough to be interrupted while it renders.
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/slow.pdf"), DistinctPages(40, QSize(612, 792))));
         QVERIFY(QFile::copy(m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/odd") + Dc4 + Thorn + QStringLiteral("\r\nname.pdf")));
+
+        // Text on two pages, and the same locked.
+        QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("text.ps")),
+                           "%!PS\n/Helvetica findfont 20 scalefont setfont\n"
+                           "72 700 moveto (Hello page one) show showpage\n72 700 moveto (Second page here) show showpage\n"));
+        QCOMPARE(QProcess::execute(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                                          QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=pdfwrite"),
+                                                          QStringLiteral("-sOutputFile=") + m_in + QStringLiteral("/text.pdf"),
+                                                          m_dir.filePath(QStringLiteral("text.ps"))}),
+                 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("open sesame"), QStringLiteral("owner"),
+                                                            QStringLiteral("256"), QStringLiteral("--"), m_in + QStringLiteral("/text.pdf"),
+                                                            m_in + QStringLiteral("/locked-text.pdf")}),
+                 0);
+        QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("password.txt")), "open sesame\n"));
 
         m_page = m_dir.filePath(QStringLiteral("page.tif"));
         QVERIFY(QProcess::execute(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
@@ -355,6 +409,120 @@ private slots:
             QVERIFY(d.pages == (d.fileName == QStringLiteral("slow.pdf") ? 40 : d.fileName == QStringLiteral("one.pdf") ? 1 : 3));
     }
 
+    // Each document's text beside its images, its pages in order with a form feed between them;
+    // a locked document's opened with the production's password, which also renders it.
+    void textOfEachDocument_data()
+    {
+        QTest::addColumn<bool>("password");
+        QTest::newRow("with the password") << true;
+        QTest::newRow("without") << false;
+    }
+
+    void textOfEachDocument()
+    {
+        QFETCH(bool, password);
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        QStringList arguments{QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("T")};
+        if (password)
+            arguments << QStringLiteral("--password-file") << m_dir.filePath(QStringLiteral("password.txt"));
+        const Result r = convert(root, arguments + QStringList{m_in + QStringLiteral("/text.pdf"), m_in + QStringLiteral("/locked-text.pdf"),
+                                                               m_in + QStringLiteral("/one.pdf")});
+        QVERIFY2(r.exitCode == (password ? 0 : 1), qPrintable(r.out + r.err));
+
+        const ProductionValidation v = ValidateProduction(production, QStringLiteral("T"), 1, 9);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QCOMPARE(v.documents.size(), password ? 3 : 2);
+        for (const ValidatedDocument &d : v.documents) {
+            if (d.fileName == QStringLiteral("one.pdf"))
+                continue; // no text on its page
+            const QList<QByteArray> pages = d.text.split('\f');
+            QCOMPARE(pages.size(), 2);
+            QVERIFY2(pages[0].contains("Hello page one") && !pages[0].contains("Second"), d.text.constData());
+            QVERIFY2(pages[1].contains("Second page here"), d.text.constData());
+        }
+        // Without the password the locked one takes no numbers: one.pdf follows text.pdf.
+        QCOMPARE(v.documents.last().fileName, QStringLiteral("one.pdf"));
+        QCOMPARE(v.documents.last().begin, password ? QStringLiteral("T000000005") : QStringLiteral("T000000003"));
+    }
+
+    // An interrupted production goes on from its last whole document: in the end it is what an
+    // uninterrupted one is, file for file, whether it was stopped by Ctrl-C or killed outright
+    // (then with neither load files nor its record's last line whole, and a page of the document
+    // being placed left under its number).
+    void resumedIsWhatAnUninterruptedRunMakes_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("killed") << int(SIGKILL);
+    }
+
+    void resumedIsWhatAnUninterruptedRunMakes()
+    {
+        QFETCH(int, signal);
+        const QString root = newFolder();
+        const QStringList inputs{m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/slow.pdf"),
+                                 m_in + QStringLiteral("/damaged.pdf"), m_in + QStringLiteral("/text.pdf"),
+                                 m_in + QStringLiteral("/landscape.pdf")};
+        const QStringList numbering{QStringLiteral("--prefix"), QStringLiteral("R"), QStringLiteral("--start"), QStringLiteral("7"),
+                                    QStringLiteral("--digits"), QStringLiteral("5"), QStringLiteral("-j"), QStringLiteral("1")};
+        const QString whole = root + QStringLiteral("/whole");
+        const Result reference = convert(root, QStringList{QStringLiteral("--production"), whole} + numbering + inputs);
+        QVERIFY2(reference.exitCode == 1, qPrintable(reference.out + reference.err));
+
+        const QString production = root + QStringLiteral("/resumed");
+        interrupt(root, QStringList{QStringLiteral("--production"), production} + numbering + inputs, signal);
+        if (signal == SIGKILL) {
+            // What a kill while a document was being placed leaves: a page under the next number
+            // (at or past it: the images there are those recorded and at most this one) and half a line.
+            const int images = int(filesUnder(production + QStringLiteral("/IMAGES")).size());
+            QVERIFY(writeBytes(production + QStringLiteral("/IMAGES/001/R%1.tif").arg(7 + images, 5, 10, QChar(u'0')), "left"));
+            QFile record(production + QStringLiteral("/.quorvane-production"));
+            QVERIFY(record.open(QIODevice::Append));
+            record.write("placed\t00");
+        }
+        const Result resumed = convert(root, QStringList{QStringLiteral("--production"), production, QStringLiteral("--resume"),
+                                                         QStringLiteral("-j"), QStringLiteral("2")}
+                                                 + inputs);
+        QVERIFY2(resumed.exitCode == 1, qPrintable(resumed.out + resumed.err));
+        QVERIFY2(resumed.out.contains(QStringLiteral("skipped")), qPrintable(resumed.out)); // one.pdf at least
+
+        const ProductionValidation v = ValidateProduction(production, QStringLiteral("R"), 7, 5);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QCOMPARE(v.documents.size(), 4);
+        const QMap<QString, QByteArray> expected = filesUnder(whole);
+        const QMap<QString, QByteArray> got = filesUnder(production);
+        QCOMPARE(got.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Rolled back, a production leaves its folder as it found it: every image, text, load file
+    // and its record go, also a page left by a document being placed; the user's own files stay.
+    void rollbackTakesItAllOut()
+    {
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        QVERIFY(QDir().mkpath(production));
+        QVERIFY(writeBytes(production + QStringLiteral("/notes.txt"), "mine"));
+        interrupt(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                         QStringLiteral("-j"), QStringLiteral("1"), m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/slow.pdf")},
+                  SIGKILL);
+        QVERIFY(writeBytes(production + QStringLiteral("/IMAGES/001/ABC000000999.tif"), "left"));
+        QVERIFY(writeBytes(production + QStringLiteral("/IMAGES/readme.txt"), "mine too"));
+        QVERIFY(QFileInfo::exists(production + QStringLiteral("/IMAGES/001/ABC000000001.tif")));
+
+        const Result r = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--rollback")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QCOMPARE(filesUnder(production).keys(), (QStringList{QStringLiteral("IMAGES/readme.txt"), QStringLiteral("notes.txt")}));
+        QCOMPARE(QDir(production).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("IMAGES"), QStringLiteral("notes.txt")}));
+
+        // Nothing is left to roll back or resume.
+        QCOMPARE(convert(root, {QStringLiteral("--production"), production, QStringLiteral("--rollback")}).exitCode, 1);
+        QCOMPARE(convert(root, {QStringLiteral("--production"), production, QStringLiteral("--resume"), m_in + QStringLiteral("/one.pdf")}).exitCode, 2);
+    }
+
     // A folder that holds a production already is not written into unless forced; choices that
     // make no sense together are refused before anything is touched.
     void refusedBeforeAnythingIsWritten_data()
@@ -363,6 +531,20 @@ private slots:
         QTest::addColumn<QString>("existing"); // made in the production folder first
         QTest::newRow("IMAGES there") << QStringList() << QStringLiteral("IMAGES");
         QTest::newRow("DATA there") << QStringList() << QStringLiteral("DATA");
+        QTest::newRow("TEXT there") << QStringList() << QStringLiteral("TEXT");
+        QTest::newRow("a record there") << QStringList() << QStringLiteral(".quorvane-production");
+        QTest::newRow("resume with nothing there") << QStringList{QStringLiteral("--resume")} << QString();
+        QTest::newRow("resume with another prefix")
+            << QStringList{QStringLiteral("--resume"), QStringLiteral("--prefix"), QStringLiteral("ABC")} << QString();
+        QTest::newRow("resume and force") << QStringList{QStringLiteral("--resume"), QStringLiteral("--force")} << QString();
+        QTest::newRow("rollback with an input") << QStringList{QStringLiteral("--rollback")} << QString();
+        QTest::newRow("stamp text beyond Latin-1")
+            << QStringList{QStringLiteral("--prefix"), QStringLiteral("ABC"), QStringLiteral("--stamp-text"), QStringLiteral("\u20ac 5")} << QString();
+        QTest::newRow("no stamp, but its text")
+            << QStringList{QStringLiteral("--prefix"), QStringLiteral("ABC"), QStringLiteral("--no-stamp"), QStringLiteral("--stamp-text"), QStringLiteral("X")}
+            << QString();
+        QTest::newRow("a corner unknown")
+            << QStringList{QStringLiteral("--prefix"), QStringLiteral("ABC"), QStringLiteral("--stamp-corner"), QStringLiteral("middle")} << QString();
         QTest::newRow("no prefix") << QStringList{QStringLiteral("--prefix"), QString()} << QString();
         QTest::newRow("prefix with a path") << QStringList{QStringLiteral("--prefix"), QStringLiteral("../ABC")} << QString();
         QTest::newRow("prefix with a comma") << QStringList{QStringLiteral("--prefix"), QStringLiteral("A,B")} << QString();
@@ -382,9 +564,12 @@ private slots:
         const QString root = newFolder();
         const QString production = root + QStringLiteral("/prod");
         QVERIFY(QDir().mkpath(production));
-        if (!existing.isEmpty())
+        if (existing.startsWith(u'.'))
+            QVERIFY(writeBytes(production + u'/' + existing, "quorvane-production 1\n"));
+        else if (!existing.isEmpty())
             QVERIFY(QDir().mkpath(production + u'/' + existing));
-        if (!arguments.contains(QStringLiteral("--prefix")))
+        if (!arguments.contains(QStringLiteral("--prefix")) && !arguments.contains(QStringLiteral("--resume"))
+            && !arguments.contains(QStringLiteral("--rollback")))
             arguments << QStringLiteral("--prefix") << QStringLiteral("ABC");
         const Result r = convert(root, QStringList{QStringLiteral("--production"), production} + arguments
                                            + QStringList{m_in + QStringLiteral("/one.pdf")});
