@@ -140,7 +140,7 @@ ProductionValidation ValidateProduction(const QString &folder, const QString &pr
         const QStringList &f = table[i];
         if (f.size() != 5)
             continue;
-        ValidatedDocument d{f[0], f[1], f[2].toInt(), f[3], f[4]};
+        ValidatedDocument d{f[0], f[1], f[2].toInt(), f[3], f[4], {}};
         if (d.begin != optDocuments[i].begin || d.end != optDocuments[i].end || d.pages != optDocuments[i].lines)
             problems.append(QStringLiteral(".dat row %1 disagrees with .opt").arg(i + 1));
         v.documents.append(d);
