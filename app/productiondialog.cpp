@@ -104,7 +104,9 @@ ProductionDialog::ProductionDialog(Dialogs &dialogs, const QString &pages, QWidg
     m_problem->setPalette(red);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Folder:"), folderRow);
+    auto *folderLabel = new QLabel(QStringLiteral("&Folder:"), this);
+    folderLabel->setBuddy(m_folder); // a row of two controls gets no buddy of its own
+    form->addRow(folderLabel, folderRow);
     form->addRow(QStringLiteral("&Prefix:"), m_prefix);
     form->addRow(QStringLiteral("First &number:"), m_start);
     form->addRow(QStringLiteral("&Digits:"), m_digits);

@@ -214,6 +214,30 @@ private slots:
                  QStringLiteral("Production written to %1: 2 documents, 3 pages.").arg(folder));
     }
 
+    // Production folders that no production of ours recorded: written into only when the user
+    // says so, and a file already there is kept.
+    void foldersWithoutARecordAsk()
+    {
+        WindowFixture f;
+        Form1 &w = window(f);
+        const QString folder = f.scratch(QStringLiteral("prod"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/IMAGES")));
+        QVERIFY(WriteBytes(folder + QStringLiteral("/IMAGES/notes.txt"), "theirs"));
+        w.jobListModel()->append(QStringList{pdf("b.pdf")});
+        f.dialogs->choiceAnswers = {0};
+        w.produce(settings(folder));
+
+        QCOMPARE(f.dialogs->shown.value(0),
+                 QStringLiteral("CHOICE: %1 already holds IMAGES, DATA or TEXT folders.\n\nWrite into it: a new "
+                                "production beside what is there (files of the same name are not replaced). "
+                                "[Write into it|Cancel]")
+                     .arg(folder));
+        QCOMPARE(w.jobListModel()->status(1), QStringLiteral("Done, 1 page"));
+        QCOMPARE(ReadBytes(folder + QStringLiteral("/IMAGES/notes.txt")), QByteArray("theirs"));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/IMAGES/001/ABC000000001.tif")));
+        QCOMPARE(f.dialogs->shown.constLast(), QStringLiteral("Production written to %1: 1 document, 1 page.").arg(folder));
+    }
+
     // Productions are Ghostscript's: the button is off while Acrobat is chosen.
     void buttonFollowsTheMethod()
     {
