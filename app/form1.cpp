@@ -167,6 +167,8 @@ void Form1::buildLayout()
     m_text1->setGeometry(twips(240, 300, 5670, 345));
     button(3, QStringLiteral("..."), m_frame5, twips(6000, 300, 600, 345));
     optionButton(6, QStringLiteral("Save results in folder of original file"), m_frame4, twips(240, 1410, 3615, 255));
+    // Beside the folder choices, since a production is another place for the results.
+    button(8, QStringLiteral("Production..."), m_frame4, twips(5640, 1350, 1980, 345));
 
     button(2, QStringLiteral("Start Converting"), this, twips(120, 7870, 7800, 405));
     m_bar = new BarWidget(this);
@@ -181,6 +183,7 @@ void Form1::buildLayout()
     m_profile->setAccessibleName(QStringLiteral("Image profile"));
     m_resolution->setAccessibleName(QStringLiteral("Resolution in dots per inch"));
     m_pages->setAccessibleName(QStringLiteral("Pages to convert"));
+    pushButton(8)->setAccessibleName(QStringLiteral("Make a production: numbered pages and load files"));
 
     // Keyboard focus follows the designed tab order; frames and the bar take no focus and are
     // left out, since Qt ignores them in a tab order.
@@ -188,13 +191,14 @@ void Form1::buildLayout()
                            pushButton(1), pushButton(4), pushButton(2), pushButton(5), pushButton(6),
                            pushButton(7), m_dontStop,    m_frame3,      option(3),     option(4),
                            m_profile,     m_resolution,  m_pages,       m_frame4,      m_frame5,      m_text1,
-                           pushButton(3), option(5),     option(6)};
+                           pushButton(3), option(5),     option(6),     pushButton(8)};
     order.removeIf([](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     connect(pushButton(2), &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(pushButton(7), &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(pushButton(8), &QPushButton::clicked, this, &Form1::PushButton8_Click);
     // Esc stops a run, as the button does; outside a run it does nothing.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { m_run->stop(); });
@@ -314,9 +318,11 @@ void Form1::setApplicationBusy(bool busy)
 
 void Form1::setConverting(bool converting)
 {
+    m_converting = converting;
     pushButton(2)->setText(converting ? QStringLiteral("Stop Converting") : QStringLiteral("Start Converting"));
     if (converting)
         showStatusColumn();
+    updateProductionButton();
 }
 
 void Form1::showStatusColumn()

@@ -15,6 +15,8 @@
 
 class BarWidget;
 class ConversionRun;
+class ProductionRun;
+struct ProductionSettings;
 class JobListModel;
 class JobListView;
 class QCheckBox;
@@ -72,6 +74,10 @@ public:
 
     QGroupBox *frame(int n) const;
 
+    // Runs the list's documents as a production (every page, whatever the pages box says); a
+    // folder that holds one already asks whether to resume it, start it over or leave it.
+    void produce(const ProductionSettings &settings);
+
     // The folder that holds the program, without a trailing separator.
     QString programFolder() const { return m_context.programFolder; }
 
@@ -87,6 +93,9 @@ public:
 public slots:
     void PushButton2_Click();
     void PushButton7_Click();
+
+    // Productions (form1production.cpp): "Production..." asks what it is to be, then produces it.
+    void PushButton8_Click();
 
     // The choices and the output folder (form1choices.cpp).
     // A click on either button of a pair; first is 1, 3 or 5.
@@ -123,11 +132,18 @@ private:
     void restoreProfile();
     // Shows the status column beside the paths, leaving the paths what room is left.
     void showStatusColumn();
+    // Productions are Ghostscript's, one at a time.
+    void updateProductionButton();
+    // The kind of image a production's pages get: the window's, or the courts' usual black and
+    // white at 300 dpi where the window has the colour default.
+    ImageProfile productionProfile() const;
+    // The production begun in its folder, asking about one found there; null when it did not begin.
+    std::unique_ptr<ProductionRun> beginProduction(ProductionSettings settings, const ImageProfile &profile);
 
     std::unique_ptr<Dialogs> m_dialogs;
     JobListModel *m_jobs = nullptr;
     JobListView *m_listView = nullptr;
-    std::array<QPushButton *, 7> m_buttons{};
+    std::array<QPushButton *, 8> m_buttons{};
     std::array<QRadioButton *, 6> m_options{};
     QGroupBox *m_frame1 = nullptr;
     QGroupBox *m_frame3 = nullptr;
@@ -142,6 +158,7 @@ private:
     BarWidget *m_bar = nullptr;
     Pointer m_pointer = Pointer::Default;
     bool m_appBusy = false;
+    bool m_converting = false;
     EngineContext m_context;
     std::unique_ptr<ConversionRun> m_run;
     std::unique_ptr<StatusColumn> m_statusColumn;

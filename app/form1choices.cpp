@@ -54,6 +54,8 @@ void Form1::wireChoices()
     // Acrobat renders every page: the box is for Ghostscript only.
     connect(option(2), &QRadioButton::toggled, m_pages, &QLineEdit::setEnabled);
     m_pages->setEnabled(option(2)->isChecked());
+    connect(option(1), &QRadioButton::toggled, this, &Form1::updateProductionButton);
+    updateProductionButton();
     connect(m_dontStop, &QCheckBox::clicked, this,
             [](bool on) { saveChoice(QStringLiteral("DontStopForFailures"), on ? QStringLiteral("1") : QStringLiteral("0")); });
 }

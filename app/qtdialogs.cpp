@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -42,6 +43,24 @@ bool QtDialogs::question(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), displayed(text), QMessageBox::Yes | QMessageBox::No, m_owner);
     return exec(box) == QMessageBox::Yes;
+}
+
+int QtDialogs::choose(const QString &text, const QStringList &choices)
+{
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), displayed(text), QMessageBox::NoButton, m_owner);
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::AcceptRole
+                                           : i == choices.size() - 1 ? QMessageBox::RejectRole
+                                                                     : QMessageBox::ActionRole;
+        buttons.append(box.addButton(choices[i], role));
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+        box.setEscapeButton(buttons.last());
+    }
+    exec(box);
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 void QtDialogs::errorReport(const QString &text)

@@ -12,6 +12,7 @@ public:
 
     void message(const QString &text) override;
     bool question(const QString &text) override;
+    int choose(const QString &text, const QStringList &choices) override;
     void errorReport(const QString &text) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &defaultText) override;
     std::optional<Password> password(const QString &document, bool unattended) override;

@@ -2,6 +2,8 @@
 
 #include "conversionevents.h"
 
+#include <QList>
+
 class JobListModel;
 
 // Shows what a run tells of each document in the job list's status column.
@@ -13,6 +15,10 @@ public:
     {
     }
 
+    // The list row of each of the job's documents, when the job holds only some of the list
+    // (a resumed production leaves out what it finished); empty: document i is row i.
+    void setRows(QList<int> rows) { m_rows = std::move(rows); }
+
     void runStarted(int documents) override;
     void documentStarted(int document) override;
     void pageProgress(int document, int pages, int total) override;
@@ -22,5 +28,8 @@ public:
     void documentStopped(int document) override;
 
 private:
+    int row(int document) const { return m_rows.isEmpty() ? document : m_rows.value(document - 1); }
+
     JobListModel &m_jobs;
+    QList<int> m_rows;
 };

@@ -45,4 +45,9 @@ QString stopped()
     return QStringLiteral("Stopped");
 }
 
+QString alreadyProduced()
+{
+    return QStringLiteral("Already produced");
+}
+
 } // namespace StatusText

@@ -18,5 +18,7 @@ QString converted(int pages, bool replacedEarlier, const RenderNotes &notes = {}
 QString replaced();
 QString failed(const DocumentFailure &failure);
 QString stopped();
+// A production resumed: the document was finished before and keeps the numbers it took.
+QString alreadyProduced();
 
 } // namespace StatusText

@@ -37,6 +37,14 @@ class Dialogs : public Messages
 public:
     // A Yes/No question with the application title; true for Yes.
     virtual bool question(const QString &text) = 0;
+    // A question with a button for each choice, the first the default: the index of the one
+    // pressed, or -1 when the box was closed without an answer. Only the window asks one.
+    virtual int choose(const QString &text, const QStringList &choices)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(choices);
+        return -1;
+    }
 
     // A text prompt with the application title; nothing when the user cancelled.
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &defaultText) = 0;

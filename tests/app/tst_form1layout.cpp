@@ -75,6 +75,7 @@ private slots:
         row("Text1", "", "Frame5", twips(240, 300, 5670, 345));
         row("PushButton3", "...", "Frame5", twips(6000, 300, 600, 345));
         row("Option6", "Save results in folder of original file", "Frame4", twips(240, 1410, 3615, 255));
+        row("PushButton8", "Production...", "Frame4", twips(5640, 1350, 1980, 345));
         row("PushButton2", "Start Converting", "Form1", twips(120, 7870, 7800, 405));
         row("ProgressBar1", "", "Form1", twips(120, 8390, 7800, 405));
     }
@@ -106,7 +107,7 @@ private slots:
             QTest::addRow("Frame1 %s", control) << "Frame1" << control;
         for (const char *control : {"Option3", "Option4", "Combo1", "Spin1", "Text2"})
             QTest::addRow("Frame3 %s", control) << "Frame3" << control;
-        for (const char *control : {"Option5", "Frame5", "Option6"})
+        for (const char *control : {"Option5", "Frame5", "Option6", "PushButton8"})
             QTest::addRow("Frame4 %s", control) << "Frame4" << control;
     }
 
@@ -143,6 +144,34 @@ private slots:
         }
     }
 
+    // No control covers another in its container, and each lies wholly inside it. The frame
+    // without a caption draws nothing (see above), so the button above it may reach into it.
+    void controlsDoNotOverlap()
+    {
+        const auto drawsNothing = [](const QWidget *w) {
+            const auto *frame = qobject_cast<const QGroupBox *>(w);
+            return frame && frame->title().isEmpty();
+        };
+        QList<QWidget *> containers{m_window};
+        for (int n : {1, 3, 4, 5})
+            containers.append(m_window->frame(n));
+        for (QWidget *container : std::as_const(containers)) {
+            QList<QWidget *> controls = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            controls.removeIf([](const QWidget *w) { return w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"); });
+            QVERIFY(controls.size() >= 2);
+            for (qsizetype i = 0; i < controls.size(); ++i) {
+                QVERIFY2(container->rect().contains(controls[i]->geometry()),
+                         qPrintable(controls[i]->objectName() + QStringLiteral(" reaches outside ") + container->objectName()));
+                for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                    if (drawsNothing(controls[i]) || drawsNothing(controls[j]))
+                        continue;
+                    QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                             qPrintable(controls[i]->objectName() + QStringLiteral(" overlaps ") + controls[j]->objectName()));
+                }
+            }
+        }
+    }
+
     void controlsHaveSpokenNames_data()
     {
         QTest::addColumn<QString>("control");
@@ -153,6 +182,7 @@ private slots:
         QTest::newRow("?") << "PushButton7" << "About the Adobe Acrobat Pro method";
         QTest::newRow("the bar") << "ProgressBar1" << "Conversion progress";
         QTest::newRow("the pages box") << "Text2" << "Pages to convert";
+        QTest::newRow("Production...") << "PushButton8" << "Make a production: numbered pages and load files";
     }
 
     void controlsHaveSpokenNames()
@@ -190,7 +220,7 @@ private slots:
         QCOMPARE(m_window->font().pointSizeF(), 9.0);
         QVERIFY(m_window->font().bold());
         QCOMPARE(m_window->ListView1()->font().pointSizeF(), 9.0);
-        for (int n = 1; n <= 7; ++n) {
+        for (int n = 1; n <= 8; ++n) {
             QCOMPARE(m_window->pushButton(n)->font().pointSizeF(), 11.25);
             QVERIFY(m_window->pushButton(n)->font().bold());
         }
@@ -204,7 +234,7 @@ private slots:
         const QStringList expected{"ListView1",   "Option1",     "Option2",     "PushButton1", "PushButton4",
                                    "PushButton2", "PushButton5", "PushButton6", "PushButton7", "Check1",
                                    "Option3",     "Option4",     "Combo1",      "Spin1",       "Text2",       "Text1",
-                                   "PushButton3", "Option5",     "Option6"};
+                                   "PushButton3", "Option5",     "Option6",     "PushButton8"};
         QStringList order;
         QWidget *w = m_window->ListView1();
         do {
@@ -227,7 +257,7 @@ private slots:
             return QStringList{"ListView1",   method,        "PushButton1", "PushButton4", "PushButton2",
                                "PushButton5", "PushButton6", "PushButton7", "Check1",      pages,
                                "Combo1",      "Spin1",       "Text2",       "Text1",       "PushButton3", save,
-                               "ListView1"};
+                               "PushButton8", "ListView1"};
         };
         QTest::newRow("as designed") << QList<int>{2, 3, 5} << stops("Option2", "Option3", "Option5");
         QTest::newRow("the other buttons") << QList<int>{1, 4, 6} << stops("Option1", "Option4", "Option6");
@@ -257,8 +287,8 @@ private slots:
         }
         if (selected.contains(6)) // the output folder row takes no input then
             stops.removeAll(QStringLiteral("Text1")), stops.removeAll(QStringLiteral("PushButton3"));
-        if (selected.contains(1)) // nor the pages box with Acrobat, which renders every page
-            stops.removeAll(QStringLiteral("Text2"));
+        if (selected.contains(1)) // nor the pages box with Acrobat, which renders every page, nor productions
+            stops.removeAll(QStringLiteral("Text2")), stops.removeAll(QStringLiteral("PushButton8"));
         QCOMPARE(visited.mid(0, stops.size()), stops);
 
         // Space on the method button that Tab reached keeps the method.

@@ -77,7 +77,7 @@ private slots:
         const QString bold = QStringLiteral("<b>urgent</b> scan.pdf");
         const QString entity = QStringLiteral("R&amp;D &lt;draft&gt;.pdf");
         const QString tags = QStringLiteral("Could not create TIFF on <i>a</i>.pdf<br>next");
-        for (const char *kind : {"message", "question", "error report", "input box"}) {
+        for (const char *kind : {"message", "question", "choice", "error report", "input box"}) {
             QTest::addRow("%s, bold", kind) << kind << bold << bold;
             QTest::addRow("%s, entities", kind) << kind << entity << entity;
             QTest::addRow("%s, tags and a line end", kind) << kind << tags + QStringLiteral("\r\nline")
@@ -99,6 +99,8 @@ private slots:
                     dialogs.message(text);
                 else if (kind == u"question")
                     dialogs.question(text);
+                else if (kind == u"choice")
+                    dialogs.choose(text, {QStringLiteral("Resume"), QStringLiteral("Cancel")});
                 else if (kind == u"error report")
                     dialogs.errorReport(text);
                 else
@@ -107,6 +109,45 @@ private slots:
             &title);
         QCOMPARE(read, shown);
         QCOMPARE(title, kind == u"error report" ? QStringLiteral("Application Error") : ApplicationTitle());
+    }
+
+    // A box of several answers gives the one pressed; Esc is the last, which leaves things be.
+    void theChoiceBoxGivesThePressedButton_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("the first") << "Resume" << 0;
+        QTest::newRow("the middle") << "Start over" << 1;
+        QTest::newRow("the last") << "Cancel" << 2;
+        QTest::newRow("Esc") << "" << 2;
+    }
+    void theChoiceBoxGivesThePressedButton()
+    {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QtDialogs dialogs(&m_owner);
+        QStringList buttons;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !buttons.isEmpty())
+                return;
+            for (QAbstractButton *button : box->buttons())
+                buttons.append(button->text());
+            if (press.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == press)
+                    button->click();
+            }
+        });
+        closer.start(0);
+        const int chosen = dialogs.choose(QStringLiteral("Go on?"), {"Resume", "Start over", "Cancel"});
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Cancel", "Resume", "Start over"}));
+        QCOMPARE(chosen, answer);
     }
 
     // A locked document's box: it hides what is typed, names the document as it stands, gives

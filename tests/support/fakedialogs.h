@@ -23,6 +23,12 @@ public:
         shown.append(QStringLiteral("QUESTION: ") + text);
         return answerYes;
     }
+    // Recorded as "CHOICE: <text> [<a>|<b>]"; answered from choiceAnswers, then -1 (closed).
+    int choose(const QString &text, const QStringList &choices) override
+    {
+        shown.append(QStringLiteral("CHOICE: ") + text + QStringLiteral(" [") + choices.join(u'|') + u']');
+        return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
+    }
     void errorReport(const QString &text) override
     {
         shown.append(QStringLiteral("REPORT: ") + text);
@@ -65,6 +71,7 @@ public:
     std::function<void(const QString &)> onPassword; // runs while the password box is open
     QList<QStringList> fileAnswers;
     QStringList folderAnswers;
+    QList<int> choiceAnswers; // the index of the button pressed
     // What the dialogs were opened with.
     QStringList inputDefaults;
     QStringList browseStarts;
