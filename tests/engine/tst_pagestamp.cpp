@@ -290,6 +290,24 @@ private slots:
         QCOMPARE(readCorner(readPage(last), stamp.corner), Expected(stamp, 1000 + pagesRead.last() - 1));
     }
 
+    // A document that opens only with its password is stamped when rendered with it.
+    void stampsADocumentOpenedWithItsPassword()
+    {
+        const QString pdf = m_dir.filePath(QStringLiteral("locked.pdf"));
+        QVERIFY(WriteLockedPdf(pdf, BlackPages(2, false), "secret"));
+        EngineRun r(freshFolder(QStringLiteral("temp")));
+        r.view.renderers = 1;
+        r.view.jobs.entries = {pdf};
+        r.view.outputFolder = freshFolder(QStringLiteral("out"));
+        r.view.profile = Profile(ImageProfile::Kind::BlackAndWhite);
+        r.view.stamp = Stamp(QStringLiteral("SEALED"), PageStamp::Corner::TopRight, [](int) { return 7; });
+        r.dialogs.passwordAnswers = {QStringLiteral("secret")};
+        r.start();
+        QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 2 pages"));
+        QCOMPARE(readCorner(readPage(r.view.outputFolder + QStringLiteral("/locked-002.tif")), r.view.stamp.corner),
+                 Expected(r.view.stamp, 8));
+    }
+
     // A document whose first number is not known yet is not begun ahead of its turn; in its turn
     // it gets its number.
     void waitsForItsNumberBeforeStarting_data()
