@@ -11,7 +11,10 @@ rem the end), render only those pages, still numbered from 1. A sixth, THRESHOLD
 rem percent of white (1-99; - or none: 50) that black and white pages are held against; a seventh,
 rem antialias, smooths edges of text and graphics. An eighth, password, has Ghostscript read the
 rem document's password from standard input, as a PostScript hex string: a password never goes into
-rem an argument or the environment, where any program could read it.
+rem an argument or the environment, where any program could read it (- : none, where a ninth
+rem follows). A ninth, stamp, has Ghostscript run stamp.ps, which the program wrote into this folder,
+rem before the document (it may read that file and no other beside current.pdf): every page is
+rem scaled down a little and its production number drawn in the band left free.
 setlocal EnableExtensions DisableDelayedExpansion
 cd /d "%~dp0"
 
@@ -23,6 +26,8 @@ set "LAST="
 set "THRESHOLD=50"
 set "ALPHA="
 set "PASSWORD="
+set "STAMP="
+set "STAMPREAD="
 if not "%~1"=="" call :settings "%~1" "%~2" "%~3"
 if errorlevel 1 exit /b 2
 if not "%~4"=="" call :range "%~4" "%~5"
@@ -32,6 +37,8 @@ if errorlevel 1 exit /b 2
 if not "%~7"=="" call :smooth "%~7"
 if errorlevel 1 exit /b 2
 if not "%~8"=="" call :password "%~8"
+if errorlevel 1 exit /b 2
+if not "%~9"=="" call :stamp "%~9"
 if errorlevel 1 exit /b 2
 
 rem Ghostscript: the one in the program's ps\ folder, else where its installer registers itself,
@@ -51,10 +58,10 @@ rem Not quiet while it reads it: it says which fonts it substituted and what it 
 rem Black and white by a threshold: grey turns solid black or white, not a pattern of dots.
 if /i "%DEVICE%"=="tiffg3" goto threshold
 if /i "%DEVICE%"=="tiffg4" goto threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% %ALPHA% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif %PASSWORD% -c "/QUIET false def (current.pdf) (r) file runpdf"
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% %ALPHA% --permit-file-read=current.pdf %STAMPREAD% -sOutputFile=current%%05d.tif %PASSWORD% %STAMP% -c "/QUIET false def (current.pdf) (r) file runpdf"
 goto rendered
 :threshold
-"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 %THRESHOLD% 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice" %PASSWORD% -c "/QUIET false def (current.pdf) (r) file runpdf"
+"%GS%" -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r%RESOLUTION% -sDEVICE=%DEVICE% -sCompression=%COMPRESSION% -dMaxStripSize=1000000 %FIRST% %LAST% --permit-file-read=current.pdf %STAMPREAD% -sOutputFile=current%%05d.tif -c "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 %THRESHOLD% 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice" %PASSWORD% %STAMP% -c "/QUIET false def (current.pdf) (r) file runpdf"
 :rendered
 if errorlevel 1 (
     del /q current?????*.tif 2>nul
@@ -130,8 +137,16 @@ rem The password on standard input, which Ghostscript shares with this script, r
 rem PDFPassword for this document. The name %stdin is spelled without its percent sign (37),
 rem which cmd would read as its own.
 :password
+if "%~1"=="-" exit /b 0
 if not "%~1"=="password" goto badsmooth
 set "PASSWORD=-c "(_stdin) dup 0 37 put (r) file token { /PDFPassword exch def } if""
+exit /b 0
+
+rem The page stamp: stamp.ps, the program's own, run after the threshold, which it keeps.
+:stamp
+if not "%~1"=="stamp" goto badsmooth
+set "STAMP=-c "(stamp.ps) run""
+set "STAMPREAD=--permit-file-read=stamp.ps"
 exit /b 0
 
 :shipped

@@ -14,7 +14,10 @@
 # and white pages are held against; a seventh, "antialias", smooths edges of text and graphics.
 # An eighth, "password", has Ghostscript read the document's password from standard input, as a
 # PostScript hex string: a password never goes into an argument or the environment, where any
-# program could read it.
+# program could read it ("-": none, where a ninth follows). A ninth, "stamp", has Ghostscript run
+# stamp.ps, which the program wrote into this folder, before the document (it may read that file
+# and no other beside current.pdf): every page is scaled down a little and its production number
+# drawn in the band left free.
 case "$0" in */*) cd "${0%/*}" || exit 1 ;; esac
 
 device="${1:-tiff24nc}"
@@ -25,6 +28,7 @@ last="${5:-}"
 threshold="${6:--}"
 antialias="${7:--}"
 password="${8:-}"
+stamp="${9:-}"
 case "$device" in tiff24nc | tiffgray | tiffg3 | tiffg4 | tiffscaled) ;; *) device="" ;; esac
 case "$resolution" in "" | *[!0-9x]* | x* | *x | *x*x*) resolution="" ;; esac
 case "$compression" in lzw | g3 | g4) ;; *) compression="" ;; esac
@@ -32,7 +36,8 @@ case "$first" in "" | -) first="" ;; *[!0-9]*) compression="" ;; *) first="-dFir
 case "$last" in "" | -) last="" ;; *[!0-9]*) compression="" ;; *) last="-dLastPage=$last" ;; esac
 case "$threshold" in -) threshold=50 ;; [1-9] | [1-9][0-9]) ;; *) compression="" ;; esac
 case "$antialias" in -) antialias="" ;; antialias) antialias=yes ;; *) compression="" ;; esac
-case "$password" in "" | password) ;; *) compression="" ;; esac
+case "$password" in "" | - | password) ;; *) compression="" ;; esac
+case "$stamp" in "" | stamp) ;; *) compression="" ;; esac
 if [ -z "$device" ] || [ -z "$resolution" ] || [ -z "$compression" ]; then
     echo "pdf2tiff2.sh: unknown image settings: $*" >&2
     exit 2
@@ -49,9 +54,15 @@ esac
 # Ghostscript's standard input: nothing, or the password, read into PDFPassword for this document
 # (from %stdin, spelled as the Windows script must spell it).
 exec 3</dev/null
-if [ -n "$password" ]; then
+if [ "$password" = password ]; then
     exec 3<&0
     set -- "$@" -c "(_stdin) dup 0 37 put (r) file token { /PDFPassword exch def } if"
+fi
+# The page stamp: a program of the program's own, installed after the threshold, which it keeps.
+if [ "$stamp" = stamp ]; then
+    set -- "$@" -c "(stamp.ps) run"
+else
+    stamp=""
 fi
 
 # Ghostscript dies with this script however the script ends: killed outright, the script runs no
@@ -66,7 +77,7 @@ fi
 # and what it repaired (the program reads that from its output).
 gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -r"$resolution" -sDEVICE="$device" -sCompression="$compression" \
    -dMaxStripSize=1000000 ${first:+"$first"} ${last:+"$last"} ${antialias:+-dTextAlphaBits=4 -dGraphicsAlphaBits=4} \
-   --permit-file-read=current.pdf \
+   --permit-file-read=current.pdf ${stamp:+--permit-file-read=stamp.ps} \
    -sOutputFile=current%05d.tif "$@" -c "/QUIET false def (current.pdf) (r) file runpdf" <&3 3<&- &
 renderer=$!
 # Should this script be ended, Ghostscript ends with it and writes no further page.

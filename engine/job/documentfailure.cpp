@@ -49,6 +49,9 @@ DocumentFailure DocumentFailure::of(Reason reason, QString said)
     case Reason::AcrobatFailed:
         words = QStringLiteral("Adobe Acrobat Pro could not convert it");
         break;
+    case Reason::StampRefused:
+        words = QStringLiteral("its pages could not be stamped");
+        break;
     case Reason::Reported:
         words = said.section(u'\r', 0, 0).section(u'\n', 0, 0);
         break;

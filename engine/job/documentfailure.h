@@ -23,6 +23,7 @@ struct DocumentFailure
         NoPageSelected,     // none of the pages asked for is in the document
         AcrobatFailed,
         Reported,           // an error report said why
+        StampRefused,       // the production's stamp cannot be drawn as it stands, or has no number
     };
 
     Reason reason = Reason::NoPage;
@@ -35,7 +36,7 @@ struct DocumentFailure
     bool namedInMessage() const
     {
         return reason == Reason::MemoryLimit || reason == Reason::RendererMissing || reason == Reason::PagesNotPlaced
-            || reason == Reason::PagesMissing || reason == Reason::NoPageSelected;
+            || reason == Reason::PagesMissing || reason == Reason::NoPageSelected || reason == Reason::StampRefused;
     }
 
     bool operator==(const DocumentFailure &) const = default;

@@ -26,8 +26,16 @@ struct PageStamp
     std::function<std::optional<qint64>(int document)> firstNumber;
 
     static constexpr int MaxTextLength = 60;
+    static constexpr int MaxPrefixLength = 20;
+    static constexpr int MaxDigits = 18; // every counter of that width fits in 64 bits
 
     bool isOn() const { return bool(firstNumber); }
+    // Printable Latin-1 (the stamp's font has no other letters), at most MaxTextLength.
+    static bool isValidText(const QString &text);
+    // Letters, digits, - and _ (ASCII), at most MaxPrefixLength.
+    static bool isValidPrefix(const QString &prefix);
+    // Everything a renderer is handed can be drawn as it stands.
+    bool isValid() const;
     // The production number of a page: the prefix and `number` padded to the digits.
     QString key(qint64 number) const;
 };

@@ -14,6 +14,8 @@
 #include "renderahead.h"
 #include "rendererscript.h"
 #include "runtimeerror.h"
+#include "scriptarguments.h"
+#include "stampprogram.h"
 #include "stagedfiles.h"
 #include "stagedpages.h"
 #include "stagingarea.h"
@@ -59,8 +61,9 @@ RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &
     if (!request.pages.isAll()) {
         const QList<PageRange> wanted = request.pages.within(pageCount);
         const QList<PageRange> planned = RangeRender::plan(wanted, renderers);
-        // A warm renderer takes the pages as a list, when it knows where the document ends.
-        if (pageCount > 0 && planned.size() <= wanted.size() && warm) {
+        // A warm renderer takes the pages as a list, when it knows where the document ends; not
+        // stamped ones, whose numbers count on from the first page of a range.
+        if (pageCount > 0 && planned.size() <= wanted.size() && warm && !request.stampFirst) {
             if (WarmRenderer *idle = warm->idle())
                 return {Renderer::Warm, idle, wanted};
         }
@@ -95,7 +98,7 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
     const auto inRanges = [&](const QList<PageRange> &ranges, int renderers) -> std::optional<RendererOutcome> {
         RendererOutcome failed;
         switch (RangeRender::render(context, folder, ranges, renderers, request.pagesBegun, request.deadline, &failed,
-                                    request.password)) {
+                                    request.password, request.stampFirst)) {
         case RangeRender::Outcome::Whole:
             return failed; // clean, with what the ranges noted
         case RangeRender::Outcome::Stopped:
@@ -114,7 +117,9 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
             return FinishRendererScript(request.ahead->process.get(), folder, onTick, request.deadline);
         [[fallthrough]];
     case Renderer::Warm:
-        if ((choice.renderer == Renderer::Ahead || choice.warm->begin(folder, choice.ranges))
+        if ((choice.renderer == Renderer::Ahead
+             || choice.warm->begin(folder, choice.ranges,
+                                   request.stampFirst ? StampProgram(context.job.stamp, *request.stampFirst) : QByteArray()))
             && choice.warm->finish(onTick, request.deadline)) {
             RendererOutcome clean = CleanRender;
             clean.notes = choice.warm->notes();
@@ -138,12 +143,14 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
             return *outcome;
         return TimedOut; // the ranges give a selection back only when out of time
     }
-    if (request.password) {
-        return RunRendererScript(folder, context.memoryLimit, context.programFolder, PasswordScriptArguments(context.job.profile),
-                                 onTick, request.deadline, request.password->postScriptLine());
-    }
-    return RunRendererScript(folder, context.memoryLimit, context.programFolder, context.job.profile.scriptArguments(),
-                             onTick, request.deadline);
+    // The stamp goes beside the document for the script to run; without it, no render.
+    const bool stamped = request.stampFirst.has_value();
+    if (stamped && !WriteStampFile(folder, context.job.stamp, *request.stampFirst))
+        return RendererOutcome{};
+    const QStringList arguments =
+        ScriptArguments(context.job.profile, QStringLiteral("-"), QStringLiteral("-"), request.password != nullptr, stamped);
+    return RunRendererScript(folder, context.memoryLimit, context.programFolder, arguments, onTick, request.deadline,
+                             request.password ? request.password->postScriptLine() : QByteArray());
 }
 
 // A selection none of whose pages is in the document, in words: "none of pages 9-12 is in it (5 pages)".
@@ -234,6 +241,11 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
         const int pageCount = request.pages.isAll() ? 0 : PdfPageCount(staged);
         if (!ahead && !FileHasPdfSignature(staged)) {
             failure = DocumentFailure::of(Reason::NotPdf);
+            ForceDeleteFile(staged);
+        } else if (context.job.stamp.isOn()
+                   && (!request.stampFirst || StampProgram(context.job.stamp, *request.stampFirst).isEmpty())) {
+            // A production's page is never output without its number.
+            failure = DocumentFailure::of(Reason::StampRefused);
             ForceDeleteFile(staged);
         } else if (pageCount > 0 && request.pages.within(pageCount).isEmpty()) {
             failure = NothingSelected(request.pages, pageCount);

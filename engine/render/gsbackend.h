@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class EngineContext;
 class Password;
@@ -47,6 +48,9 @@ struct GhostscriptRequest
     std::function<void(int pages)> pagesBegun;
     // The document's password: it is rendered by the script, which reads it on its standard input.
     const Password *password = nullptr;
+    // The production number of the document's page 1, when the job stamps its pages (the job's
+    // stamp says how); a stamped job's document without one fails rather than go unstamped.
+    std::optional<qint64> stampFirst;
 };
 
 // Renders one PDF through the Ghostscript script (or a renderer kept warm, or several renderers

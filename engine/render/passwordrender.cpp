@@ -4,6 +4,7 @@
 #include "enginecontext.h"
 #include "imageprofile.h"
 #include "password.h"
+#include "scriptarguments.h"
 
 using Reason = DocumentFailure::Reason;
 
@@ -29,11 +30,7 @@ DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest req
     return result;
 }
 
-QStringList PasswordScriptArguments(const ImageProfile &profile, const QString &first, const QString &last)
+QStringList PasswordScriptArguments(const ImageProfile &profile, const QString &first, const QString &last, bool stamp)
 {
-    QStringList after = profile.scriptArgumentsAfterRange();
-    while (after.size() < 2)
-        after.append(QStringLiteral("-")); // the default threshold, no smoothing
-    return profile.explicitScriptArguments() + QStringList{first, last} + after
-        + QStringList{QStringLiteral("password")};
+    return ScriptArguments(profile, first, last, true, stamp);
 }

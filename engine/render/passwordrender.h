@@ -20,6 +20,7 @@ DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest req
                                   qint64 timeLimit);
 
 // What the script is given to render with a password on its standard input: every image choice
-// spelled out, the pages (FIRST and LAST, "-" for the start and the end), then "password".
+// spelled out, the pages (FIRST and LAST, "-" for the start and the end), then "password", and
+// "stamp" when the pages are stamped.
 QStringList PasswordScriptArguments(const ImageProfile &profile, const QString &first = QStringLiteral("-"),
-                                    const QString &last = QStringLiteral("-"));
+                                    const QString &last = QStringLiteral("-"), bool stamp = false);

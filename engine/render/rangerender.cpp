@@ -3,11 +3,12 @@
 #include "childprocess.h"
 #include "enginecontext.h"
 #include "fileprobe.h"
-#include "passwordrender.h"
 #include "password.h"
 #include "pathnames.h"
 #include "rendererscript.h"
 #include "runtimeerror.h"
+#include "scriptarguments.h"
+#include "stampprogram.h"
 #include "stagedfiles.h"
 #include "stagedpages.h"
 #include "stagingarea.h"
@@ -61,14 +62,12 @@ QList<PageRange> RangeRender::plan(const QList<PageRange> &wanted, int renderers
 RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &documentFolder,
                                          const QList<PageRange> &ranges, int renderers,
                                          const std::function<void(int)> &onProgress, const QDeadlineTimer &deadline,
-                                         RendererOutcome *said, const Password *password)
+                                         RendererOutcome *said, const Password *password,
+                                         std::optional<qint64> stampFirst)
 {
     if (ranges.isEmpty())
         return Outcome::NotWhole;
     renderers = std::max(1, renderers);
-    // The script is told the image in full, so that the range arguments stand where it expects them.
-    const QStringList arguments = context.job.profile.explicitScriptArguments();
-
     std::vector<Range> parts(static_cast<size_t>(ranges.size()));
     const QString staged = StagedPdf(documentFolder);
     bool whole = false;
@@ -92,13 +91,16 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
         } catch (const RuntimeError &) {
             return false;
         }
+        // A range's pages count on from the number of its own first page.
+        if (stampFirst && !WriteStampFile(part.folder, context.job.stamp, *stampFirst + part.pages.first - 1))
+            return false;
         const QString first = QString::number(part.pages.first);
         const QString last = part.pages.last ? QString::number(part.pages.last) : QStringLiteral("-");
-        part.process = password
-            ? StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
-                                  PasswordScriptArguments(context.job.profile, first, last), password->postScriptLine())
-            : StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
-                                  arguments + QStringList{first, last} + context.job.profile.scriptArgumentsAfterRange());
+        // The script is told the image in full, so that the range arguments stand where it expects them.
+        part.process = StartRendererScript(part.folder, context.memoryLimit, context.programFolder,
+                                           ScriptArguments(context.job.profile, first, last, password != nullptr,
+                                                           stampFirst.has_value()),
+                                           password ? password->postScriptLine() : QByteArray());
         return part.process != nullptr;
     };
     for (size_t i = 0; i < parts.size(); ++i)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class EngineContext;
 class Password;
@@ -39,11 +40,12 @@ public:
     };
 
     // Renders `ranges`, at most `renderers` at a time, each script given `password` (if any) on
-    // its standard input. What the scripts said goes to `said`: all
+    // its standard input, and the job's stamp with `stampFirst`, the number of page 1 (if any). What the scripts said goes to `said`: all
     // their notes when the document is whole, otherwise what the range that was not said. Past
     // `deadline` every range is ended, and the document is NotWhole.
     static Outcome render(EngineContext &context, const QString &documentFolder, const QList<PageRange> &ranges,
                           int renderers, const std::function<void(int pagesBegun)> &onProgress,
                           const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-                          RendererOutcome *said = nullptr, const Password *password = nullptr);
+                          RendererOutcome *said = nullptr, const Password *password = nullptr,
+                          std::optional<qint64> stampFirst = std::nullopt);
 };

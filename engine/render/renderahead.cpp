@@ -6,6 +6,8 @@
 #include "pdfpagecount.h"
 #include "pdfsignature.h"
 #include "runtimeerror.h"
+#include "scriptarguments.h"
+#include "stampprogram.h"
 #include "stagedfiles.h"
 #include "stagedpages.h"
 #include "stagingarea.h"
@@ -40,7 +42,12 @@ void RenderAhead::fill(int current)
     for (int index = current + 1; index <= last; ++index) {
         if (m_pending.count(index) != 0)
             continue;
-        m_pending[index] = start(job.documents[index - 1]);
+        // Stamped pages need the document's first number, known only once every earlier
+        // document's page count is.
+        std::optional<qint64> stampFirst;
+        if (job.stamp.isOn() && !(stampFirst = job.stamp.firstNumber(index)))
+            continue;
+        m_pending[index] = start(job.documents[index - 1], stampFirst);
         if (m_pending[index])
             m_context.events->documentStarted(index);
     }
@@ -61,7 +68,7 @@ void RenderAhead::stopAll()
     m_pending.clear();
 }
 
-std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
+std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf, std::optional<qint64> stampFirst)
 {
     // Only what went well is kept: a document that cannot be staged is done again in its turn,
     // where its failure is reported as it would have been.
@@ -79,6 +86,13 @@ std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
     // A selection of pages goes ahead only as a page list to a warm renderer, and only when the
     // document says where it ends; otherwise it waits for its turn.
     const PageSelection &selection = m_context.job.pages;
+    // Stamped: only a whole document, numbered from its page 1.
+    if (stampFirst && !selection.isAll())
+        return nullptr;
+    pending->stampFirst = stampFirst;
+    const QByteArray stamp = stampFirst ? StampProgram(m_context.job.stamp, *stampFirst) : QByteArray();
+    if (stampFirst && stamp.isEmpty())
+        return nullptr; // refused in its turn
     QList<PageRange> pages;
     if (!selection.isAll()) {
         const int pageCount = PdfPageCount(StagedPdf(pending->folder));
@@ -87,14 +101,17 @@ std::unique_ptr<PendingRender> RenderAhead::start(const QString &pdf)
             return nullptr;
     }
     if (WarmRenderer *warm = m_context.warmRenderers ? m_context.warmRenderers->idle() : nullptr;
-        warm && warm->begin(pending->folder, pages)) {
+        warm && warm->begin(pending->folder, pages, stamp)) {
         pending->warm = warm;
         return pending;
     }
     if (!selection.isAll())
         return nullptr;
+    if (stampFirst && !WriteStampFile(pending->folder, m_context.job.stamp, *stampFirst))
+        return nullptr;
     pending->process = StartRendererScript(pending->folder, m_context.memoryLimit, m_context.programFolder,
-                                           m_context.job.profile.scriptArguments());
+                                           ScriptArguments(m_context.job.profile, QStringLiteral("-"), QStringLiteral("-"),
+                                                           false, stampFirst.has_value()));
     if (!pending->process)
         return nullptr;
     return pending;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <memory>
 
 class ChildProcess;
@@ -18,6 +19,7 @@ struct PendingRender
     QString folder;                        // removed with it
     std::unique_ptr<ChildProcess> process; // the script, running or ended
     WarmRenderer *warm = nullptr;          // or the warm renderer it was given to
+    std::optional<qint64> stampFirst;      // the number its page 1 was stamped with, if stamped
     ~PendingRender();
 };
 
@@ -29,7 +31,8 @@ public:
     explicit RenderAhead(EngineContext &context);
     ~RenderAhead();
 
-    // Keeps up to `renderers - 1` documents after `current` (from 1) rendering.
+    // Keeps up to `renderers - 1` documents after `current` (from 1) rendering. A stamped job's
+    // document whose first number cannot be known yet is left for a later call.
     void fill(int current);
 
     // The render started for document `index`, if any; the caller owns it from then on.
@@ -43,7 +46,7 @@ public:
     void stopAll();
 
 private:
-    std::unique_ptr<PendingRender> start(const QString &pdf);
+    std::unique_ptr<PendingRender> start(const QString &pdf, std::optional<qint64> stampFirst);
 
     EngineContext &m_context;
     std::map<int, std::unique_ptr<PendingRender>> m_pending;

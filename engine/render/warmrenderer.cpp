@@ -17,16 +17,18 @@
 
 namespace {
 
-// Renders <pages> from <pdf>, only those of <list> when it is not null, telling what it
-// substitutes and repairs (QUIET off, as the script has it): the output is pointed at the
-// document's folder, the PDF is read as a PDF (never as PostScript, whatever its bytes), and the
-// state is put back afterwards, so that no document leaves anything behind for the next. Answers
-// with the marker and "done" or "failed" on a line of its own.
+// Renders <pages> from <pdf>, only those of <list> when it is not null, stamped by <stamp> when
+// it is not null (the stamp's program, as the script runs it), telling what it substitutes and
+// repairs (QUIET off, as the script has it): the output is pointed at the document's folder, the
+// PDF is read as a PDF (never as PostScript, whatever its bytes), and the state is put back
+// afterwards, so that no document leaves anything behind for the next. Answers with the marker
+// and "done" or "failed" on a line of its own.
 const char Prelude[] = R"(
 /QvRender {
-  /QvPdf exch def /QvPages exch def /QvList exch def
+  /QvPdf exch def /QvPages exch def /QvStampProc exch def /QvList exch def
   save mark
   { QvList null ne { /PageList QvList def } if
+    /QvStampProc load dup null ne { exec } { pop } ifelse
     /QUIET false def
     << /OutputFile QvPages >> setpagedevice QvPdf (r) file runpdf } stopped
   { QvMarker print ( failed\n) print flush }
@@ -146,7 +148,7 @@ void WarmRenderer::endRenderer()
     m_runFolder.clear();
 }
 
-bool WarmRenderer::begin(const QString &documentFolder, const QList<PageRange> &pages)
+bool WarmRenderer::begin(const QString &documentFolder, const QList<PageRange> &pages, const QByteArray &stamp)
 {
     if (busy() || !m_usable)
         return false;
@@ -160,7 +162,9 @@ bool WarmRenderer::begin(const QString &documentFolder, const QList<PageRange> &
     m_gs->clearOutput();
     // A selection is Ghostscript's page list, defined for this document only (undone with it).
     const QByteArray list = pages.isEmpty() ? QByteArray("null") : '(' + PageRangesText(pages).toLatin1() + ')';
-    m_gs->write(list + ' ' + PostScriptHexString(StagedPageTemplate(documentFolder)) + ' '
+    // The stamp's program is ours alone (its data only numbers and hexadecimal strings).
+    const QByteArray stampProcedure = stamp.isEmpty() ? QByteArray("null") : "{\n" + stamp + "}";
+    m_gs->write(list + ' ' + stampProcedure + ' ' + PostScriptHexString(StagedPageTemplate(documentFolder)) + ' '
                 + PostScriptHexString(StagedPdf(documentFolder)) + " QvRender\n");
     m_document = documentFolder;
     m_pages.clear();

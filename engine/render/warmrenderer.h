@@ -39,9 +39,10 @@ public:
     WarmRenderer &operator=(const WarmRenderer &) = delete;
 
     // Starts rendering the staged document in `documentFolder` (starting Ghostscript first if it
-    // is not running): all its pages, or those of `pages` (closed ranges inside the document).
+    // is not running): all its pages, or those of `pages` (closed ranges inside the document);
+    // stamped, when `stamp` is a stamp's program (see StampProgram) for the whole document.
     // False when it could not be handed over: nothing was done to the folder.
-    bool begin(const QString &documentFolder, const QList<PageRange> &pages = {});
+    bool begin(const QString &documentFolder, const QList<PageRange> &pages = {}, const QByteArray &stamp = {});
     // A document begun and not yet finished.
     bool busy() const { return !m_document.isEmpty(); }
     // False once Ghostscript could not be started: the script is left to find out why.

@@ -200,7 +200,15 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
     const ConversionJob &job = m_context.job;
     // The documents after this one render on the other cores meanwhile.
     m_ahead->fill(i);
-    const std::unique_ptr<PendingRender> ahead = m_ahead->take(i);
+    std::unique_ptr<PendingRender> ahead = m_ahead->take(i);
+    // In its turn a stamped document's first number is known. Rendered ahead under another, its
+    // pages go with the render, and it is rendered again.
+    std::optional<qint64> stampFirst;
+    if (job.stamp.isOn() && job.method == ConversionJob::Method::Ghostscript) {
+        stampFirst = job.stamp.firstNumber(i);
+        if (ahead && ahead->stampFirst != stampFirst)
+            ahead.reset();
+    }
     if (outputName.isEmpty() || job.method == ConversionJob::Method::None) {
         // No destination or no method chosen: nothing is rendered.
         op.step(164, [&] { m_context.dialogs.message(QStringLiteral("Could not create TIFF on ") + path); });
@@ -229,6 +237,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
         request.padToPageCount = job.padToPageCount;
         request.pages = job.pages;
         request.ahead = ahead.get();
+        request.stampFirst = stampFirst;
         request.spareRenderers = std::max(0, job.renderers - 1 - m_ahead->pendingCount());
         request.pagesBegun = [&, i](int pages) {
             if (total < 0)

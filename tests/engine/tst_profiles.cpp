@@ -343,6 +343,10 @@ private slots:
         QTest::newRow("threshold with a command") << QStringList{"tiffg4", "300", "g4", "-", "-", "7 quit"};
         QTest::newRow("smoothing of another name") << QStringList{"tiffgray", "300", "lzw", "-", "-", "-", "-dNOSAFER"};
         QTest::newRow("threshold with a leading zero") << QStringList{"tiffg4", "300", "g4", "-", "-", "07"};
+        QTest::newRow("a password of another name") << QStringList{"tiffg4", "300", "g4", "-", "-", "-", "-", "pass"};
+        QTest::newRow("a stamp of another name")
+            << QStringList{"tiffg4", "300", "g4", "-", "-", "-", "-", "-", "stamp.ps"};
+        QTest::newRow("a stamp with an option") << QStringList{"tiffg4", "300", "g4", "-", "-", "-", "-", "-", "-dNOSAFER"};
     }
 
     void theScriptRefusesUnknownSettings()

@@ -61,7 +61,7 @@ class TestWarmRenderer : public QObject
 
     // Converts `documents` with the program folder given (the shipped script, or the edited one).
     Outcome convert(const QStringList &documents, const QString &programFolder, const ImageProfile &profile = {},
-                    bool multipage = false, int renderers = 1, const QString &temp = {})
+                    bool multipage = false, int renderers = 1, const QString &temp = {}, const PageStamp &stamp = {})
     {
         QFile::remove(m_log);
         EngineRun r(temp.isEmpty() ? freshFolder(QStringLiteral("temp")) : temp, programFolder);
@@ -70,6 +70,7 @@ class TestWarmRenderer : public QObject
         r.view.jobs.entries = documents;
         r.view.outputFolder = freshFolder(QStringLiteral("out"));
         r.view.profile = profile;
+        r.view.stamp = stamp;
         if (multipage)
             r.view.select(4);
         r.start();
@@ -144,19 +145,26 @@ private slots:
         QTest::addColumn<int>("renderers");
         QTest::addColumn<int>("threshold");
         QTest::addColumn<bool>("antialias");
+        QTest::addColumn<int>("stampCorner"); // -1: not stamped
         using K = ImageProfile::Kind;
-        QTest::newRow("colour, pages") << int(K::Colour) << 0 << false << 1 << 50 << false;
-        QTest::newRow("colour, multipage, two renderers") << int(K::Colour) << 0 << true << 2 << 50 << false;
-        QTest::newRow("greyscale at 150") << int(K::Greyscale) << 150 << false << 2 << 50 << false;
-        QTest::newRow("black and white") << int(K::BlackAndWhite) << 0 << false << 1 << 50 << false;
-        QTest::newRow("black and white, multipage") << int(K::BlackAndWhite) << 0 << true << 1 << 50 << false;
-        QTest::newRow("dithered") << int(K::Dithered) << 0 << false << 1 << 50 << false;
-        QTest::newRow("fax") << int(K::Fax) << 0 << false << 2 << 50 << false;
-        QTest::newRow("screen") << int(K::Screen) << 0 << false << 1 << 50 << false;
-        QTest::newRow("black and white at 75 %") << int(K::BlackAndWhite) << 0 << false << 1 << 75 << false;
-        QTest::newRow("fax at 30 %") << int(K::Fax) << 0 << false << 1 << 30 << false;
-        QTest::newRow("colour, smoothed") << int(K::Colour) << 0 << false << 1 << 50 << true;
-        QTest::newRow("greyscale, smoothed, two renderers") << int(K::Greyscale) << 0 << false << 2 << 50 << true;
+        using C = PageStamp::Corner;
+        QTest::newRow("colour, pages") << int(K::Colour) << 0 << false << 1 << 50 << false << -1;
+        QTest::newRow("colour, multipage, two renderers") << int(K::Colour) << 0 << true << 2 << 50 << false << -1;
+        QTest::newRow("greyscale at 150") << int(K::Greyscale) << 150 << false << 2 << 50 << false << -1;
+        QTest::newRow("black and white") << int(K::BlackAndWhite) << 0 << false << 1 << 50 << false << -1;
+        QTest::newRow("black and white, multipage") << int(K::BlackAndWhite) << 0 << true << 1 << 50 << false << -1;
+        QTest::newRow("dithered") << int(K::Dithered) << 0 << false << 1 << 50 << false << -1;
+        QTest::newRow("fax") << int(K::Fax) << 0 << false << 2 << 50 << false << -1;
+        QTest::newRow("screen") << int(K::Screen) << 0 << false << 1 << 50 << false << -1;
+        QTest::newRow("black and white at 75 %") << int(K::BlackAndWhite) << 0 << false << 1 << 75 << false << -1;
+        QTest::newRow("fax at 30 %") << int(K::Fax) << 0 << false << 1 << 30 << false << -1;
+        QTest::newRow("colour, smoothed") << int(K::Colour) << 0 << false << 1 << 50 << true << -1;
+        QTest::newRow("greyscale, smoothed, two renderers") << int(K::Greyscale) << 0 << false << 2 << 50 << true << -1;
+        QTest::newRow("black and white, stamped") << int(K::BlackAndWhite) << 0 << false << 1 << 50 << false << int(C::BottomRight);
+        QTest::newRow("black and white, multipage, stamped, two renderers")
+            << int(K::BlackAndWhite) << 0 << true << 2 << 50 << false << int(C::TopLeft);
+        QTest::newRow("colour, stamped, two renderers") << int(K::Colour) << 0 << false << 2 << 50 << false << int(C::BottomLeft);
+        QTest::newRow("greyscale, smoothed, stamped") << int(K::Greyscale) << 0 << false << 1 << 50 << true << int(C::TopRight);
     }
 
     void makesWhatTheScriptMakes()
@@ -167,6 +175,7 @@ private slots:
         QFETCH(int, renderers);
         QFETCH(int, threshold);
         QFETCH(bool, antialias);
+        QFETCH(int, stampCorner);
         ImageProfile profile;
         profile.threshold = threshold;
         profile.antialias = antialias;
@@ -175,8 +184,17 @@ private slots:
         const QStringList documents{m_in + QStringLiteral("/three.pdf"), m_in + QStringLiteral("/one.pdf"),
                                     m_in + QStringLiteral("/another.pdf")};
 
-        const Outcome warm = convert(documents, QStringLiteral(QUORVANE_DIST_DIR), profile, multipage, renderers);
-        const Outcome script = convert(documents, m_edited, profile, multipage, renderers);
+        // Stamped: the documents' pages numbered on from 1, 4 and 5, with Latin-1 text.
+        PageStamp stamp;
+        if (stampCorner >= 0) {
+            stamp.prefix = QStringLiteral("ABC");
+            stamp.text = QStringLiteral("Confidentiel \u00e9t\u00e9");
+            stamp.corner = PageStamp::Corner(stampCorner);
+            stamp.firstNumber = [](int document) { return QList<qint64>{1, 4, 5}.value(document - 1); };
+        }
+
+        const Outcome warm = convert(documents, QStringLiteral(QUORVANE_DIST_DIR), profile, multipage, renderers, {}, stamp);
+        const Outcome script = convert(documents, m_edited, profile, multipage, renderers, {}, stamp);
 
         QCOMPARE(warm.starts, QStringList(renderers, QStringLiteral("warm")));
         QCOMPARE(script.starts, QStringList(3, QStringLiteral("script")));

@@ -133,6 +133,7 @@ public:
         job.keepPartialDocuments = keepPartialDocuments;
         job.timeLimitMinutes = timeLimitMinutes;
         job.pages = pages;
+        job.stamp = stamp;
         return job;
     }
 
@@ -150,6 +151,7 @@ public:
     QString outputFolder;
     ImageProfile profile;
     PageSelection pages;
+    PageStamp stamp; // a production's, which the front end sets
     int renderers = DefaultRenderers();
     bool dontStopForFailures = false;
     bool keepPartialDocuments = false;

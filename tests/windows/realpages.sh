@@ -4,7 +4,9 @@
 #   realpages.sh SOURCE_FOLDER OUTPUT_FOLDER
 # OUTPUT_FOLDER gets pages.pdf (three pages: colour, a grey ramp, a crop box), one.pdf (one page),
 # long.pdf (16 pages), locked.pdf (a user password), damaged.pdf, and a folder per image profile
-# with the arguments the script was given and its pages as <document>-001.tif, ...
+# with the arguments the script was given and its pages as <document>-001.tif, ...; the stamped
+# profile's folder also holds the stamp's program it ran (stamp.ps beside this script: what the
+# engine writes for the stamp of tst_windowsgs, which checks that it still is).
 set -eu
 src="$(cd "$1" && pwd)"
 out="$2"
@@ -59,6 +61,7 @@ render() {
     mkdir -p "$folder" work
     cp "$src/dist/ps/pdf2tiff2.sh" work/
     cp "$document.pdf" work/current.pdf
+    case " $* " in *" stamp "*) cp "$src/tests/windows/stamp.ps" work/ && cp work/stamp.ps "$folder/" ;; esac
     (cd work && sh ./pdf2tiff2.sh "$@")
     [ ! -e work/current.pdf ] || { echo "Linux Ghostscript did not render $document.pdf $*" >&2; exit 1; }
     page=0
@@ -76,6 +79,7 @@ render pages black-and-white tiffg4 300 g4
 render pages black-and-white-dithered tiffscaled 300 g4
 render pages fax tiffg3 204x196 g3
 render pages screen tiff24nc 150 lzw
+render pages black-and-white-stamped tiffg4 300 g4 - - - - - stamp
 rm -f ./*.ps
 
 cd ..

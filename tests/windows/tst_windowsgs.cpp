@@ -3,6 +3,8 @@
 // Linux Ghostscript made of the same PDF through the Linux script (see realpages.sh).
 #include "enginerun.h"
 #include "imageprofile.h"
+#include "scriptarguments.h"
+#include "stampprogram.h"
 #include "tifftools.h"
 
 #include <QDir>
@@ -126,6 +128,38 @@ private slots:
                                     LinuxPage(profile, QStringLiteral("pages"), page)),
                          QString());
         }
+    }
+
+    // A production's pages are stamped as Linux stamps them: the same program, run by Ghostscript
+    // for Windows after the black and white threshold.
+    void stampedPagesEqualLinuxPages()
+    {
+        PageStamp stamp;
+        stamp.prefix = QStringLiteral("ABC");
+        stamp.text = QStringLiteral("Caf\u00e9 CONFIDENTIAL");
+        stamp.corner = PageStamp::Corner::BottomRight;
+        stamp.firstNumber = [](int) { return 1; };
+        const QString folder = QStringLiteral("black-and-white-stamped");
+        // The Linux pages were made with what the engine writes and gives the script for this stamp.
+        QCOMPARE(ReadBytes(RealPages + u'/' + folder + QStringLiteral("/stamp.ps")), StampProgram(stamp, 1));
+        const ImageProfile profile{ImageProfile::Kind::BlackAndWhite};
+        QCOMPARE(QString::fromUtf8(ReadBytes(RealPages + u'/' + folder + QStringLiteral("/arguments.txt"))).trimmed(),
+                 ScriptArguments(profile, QStringLiteral("-"), QStringLiteral("-"), false, true).join(u' '));
+        const QString out = newOutputFolder();
+        QVERIFY(!out.isEmpty());
+
+        EngineRun r(m_temp, Program);
+        r.view.jobs.entries = {fixture(QStringLiteral("pages.pdf"))};
+        r.view.outputFolder = QDir::toNativeSeparators(out);
+        r.view.profile = profile;
+        r.view.stamp = stamp;
+        r.start();
+
+        QCOMPARE(r.view.statuses.value(1), QStringLiteral("Done, 3 pages"));
+        for (int page = 1; page <= 3; ++page)
+            QCOMPARE(Difference(out + QStringLiteral("/pages-%1.tif").arg(page, 3, 10, QLatin1Char('0')), 0,
+                                LinuxPage(folder, QStringLiteral("pages"), page)),
+                     QString());
     }
 
     // With a renderer to spare, a long document is rendered in ranges, each through the script's

@@ -104,7 +104,7 @@ class TestWindowsWarm : public QObject
     };
 
     Outcome convert(const QStringList &documents, const QString &program, const ImageProfile &profile = {},
-                    bool multipage = false, int renderers = 1, const QString &temp = {})
+                    bool multipage = false, int renderers = 1, const QString &temp = {}, const PageStamp &stamp = {})
     {
         QFile::remove(program + QStringLiteral("/starts.log"));
         EngineRun r(native(temp.isEmpty() ? freshFolder(QStringLiteral("temp")) : temp), native(program));
@@ -113,6 +113,7 @@ class TestWindowsWarm : public QObject
         r.view.jobs.entries = documents;
         r.view.outputFolder = native(freshFolder(QStringLiteral("out")));
         r.view.profile = profile;
+        r.view.stamp = stamp;
         if (multipage)
             r.view.select(4);
         r.start();
@@ -155,16 +156,20 @@ private slots:
         QTest::addColumn<int>("renderers");
         QTest::addColumn<int>("threshold");
         QTest::addColumn<bool>("antialias");
+        QTest::addColumn<int>("stampCorner"); // -1: not stamped
         using K = ImageProfile::Kind;
-        QTest::newRow("colour, pages") << int(K::Colour) << 0 << false << 1 << 50 << false;
-        QTest::newRow("colour, multipage, two renderers") << int(K::Colour) << 0 << true << 2 << 50 << false;
-        QTest::newRow("greyscale at 150") << int(K::Greyscale) << 150 << false << 1 << 50 << false;
-        QTest::newRow("black and white, multipage") << int(K::BlackAndWhite) << 0 << true << 1 << 50 << false;
-        QTest::newRow("dithered") << int(K::Dithered) << 0 << false << 1 << 50 << false;
-        QTest::newRow("fax, two renderers") << int(K::Fax) << 0 << false << 2 << 50 << false;
-        QTest::newRow("screen") << int(K::Screen) << 0 << false << 1 << 50 << false;
-        QTest::newRow("black and white at 75 %") << int(K::BlackAndWhite) << 0 << false << 1 << 75 << false;
-        QTest::newRow("greyscale, smoothed") << int(K::Greyscale) << 0 << false << 1 << 50 << true;
+        using C = PageStamp::Corner;
+        QTest::newRow("colour, pages") << int(K::Colour) << 0 << false << 1 << 50 << false << -1;
+        QTest::newRow("colour, multipage, two renderers") << int(K::Colour) << 0 << true << 2 << 50 << false << -1;
+        QTest::newRow("greyscale at 150") << int(K::Greyscale) << 150 << false << 1 << 50 << false << -1;
+        QTest::newRow("black and white, multipage") << int(K::BlackAndWhite) << 0 << true << 1 << 50 << false << -1;
+        QTest::newRow("dithered") << int(K::Dithered) << 0 << false << 1 << 50 << false << -1;
+        QTest::newRow("fax, two renderers") << int(K::Fax) << 0 << false << 2 << 50 << false << -1;
+        QTest::newRow("screen") << int(K::Screen) << 0 << false << 1 << 50 << false << -1;
+        QTest::newRow("black and white at 75 %") << int(K::BlackAndWhite) << 0 << false << 1 << 75 << false << -1;
+        QTest::newRow("greyscale, smoothed") << int(K::Greyscale) << 0 << false << 1 << 50 << true << -1;
+        QTest::newRow("black and white, stamped") << int(K::BlackAndWhite) << 0 << false << 1 << 50 << false << int(C::BottomRight);
+        QTest::newRow("colour, multipage, stamped, two renderers") << int(K::Colour) << 0 << true << 2 << 50 << false << int(C::TopLeft);
     }
     void makesWhatTheScriptMakes()
     {
@@ -174,6 +179,7 @@ private slots:
         QFETCH(int, renderers);
         QFETCH(int, threshold);
         QFETCH(bool, antialias);
+        QFETCH(int, stampCorner);
         ImageProfile profile;
         profile.kind = ImageProfile::Kind(kind);
         profile.resolution = resolution;
@@ -182,8 +188,17 @@ private slots:
         const QStringList documents{document(QStringLiteral("pages.pdf")), document(QStringLiteral("one.pdf")),
                                     document(QStringLiteral("again.pdf"))};
 
-        const Outcome warm = convert(documents, m_warm, profile, multipage, renderers);
-        const Outcome script = convert(documents, m_edited, profile, multipage, renderers);
+        // Stamped: the documents' pages numbered on from 1, 4 and 5, with Latin-1 text.
+        PageStamp stamp;
+        if (stampCorner >= 0) {
+            stamp.prefix = QStringLiteral("ABC");
+            stamp.text = QStringLiteral("Confidentiel \u00e9t\u00e9");
+            stamp.corner = PageStamp::Corner(stampCorner);
+            stamp.firstNumber = [](int document) { return QList<qint64>{1, 4, 5}.value(document - 1); };
+        }
+
+        const Outcome warm = convert(documents, m_warm, profile, multipage, renderers, {}, stamp);
+        const Outcome script = convert(documents, m_edited, profile, multipage, renderers, {}, stamp);
 
         QCOMPARE(warm.starts, QStringList(renderers, QStringLiteral("warm")));
         QCOMPARE(script.starts, QStringList(3, QStringLiteral("script")));
