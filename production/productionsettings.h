@@ -28,7 +28,7 @@ struct ProductionSettings
     enum class Start { New, Force, Resume };
     Start start = Start::New;
 
-    static constexpr int MaxPrefixLength = 40;
+    static constexpr int MaxPrefixLength = PageStamp::MaxPrefixLength;
     static constexpr int MaxDigits = 15;
 
     // Why the prefix cannot name files and load file rows (letters, digits, - and _); empty when it can.

@@ -26,7 +26,7 @@ struct PageStamp
     std::function<std::optional<qint64>(int document)> firstNumber;
 
     static constexpr int MaxTextLength = 60;
-    static constexpr int MaxPrefixLength = 20;
+    static constexpr int MaxPrefixLength = 40;
     static constexpr int MaxDigits = 18; // every counter of that width fits in 64 bits
 
     bool isOn() const { return bool(firstNumber); }

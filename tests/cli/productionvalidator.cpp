@@ -1,5 +1,6 @@
 #include "productionvalidator.h"
 
+#include "stampreader.h"
 #include "tifftools.h"
 
 #include <QDir>
@@ -46,7 +47,8 @@ QString keyOf(const QString &prefix, qint64 number, int digits)
 
 } // namespace
 
-ProductionValidation ValidateProduction(const QString &folder, const QString &prefix, qint64 start, int digits)
+ProductionValidation ValidateProduction(const QString &folder, const QString &prefix, qint64 start, int digits,
+                                        const std::optional<PageStamp> &stamp)
 {
     ProductionValidation v;
     QStringList &problems = v.problems;
@@ -87,6 +89,12 @@ ProductionValidation ValidateProduction(const QString &folder, const QString &pr
             problems.append(QStringLiteral("not a plain file: ") + f[2]);
         else if (TiffPageCount(path) != 1)
             problems.append(QStringLiteral("not a one-page TIFF: ") + f[2]);
+        else if (stamp) {
+            const QString read = ReadStampCorner(path, stamp->corner, folder + QStringLiteral("/.."));
+            const QString expected = ExpectedStampReading(*stamp, number);
+            if (read != expected)
+                problems.append(QStringLiteral("the stamp of %1 reads \"%2\", not \"%3\"").arg(f[2], read, expected));
+        }
         if (!f[4].isEmpty() || !f[5].isEmpty())
             problems.append(QStringLiteral(".opt: fields 5 and 6 not empty: ") + QString::fromUtf8(row));
         if (f[3] == QStringLiteral("Y")) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "pagestamp.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // A production read back as review software reads it: the Opticon and Concordance load files in
 // DATA, and the images they name.
@@ -30,4 +34,7 @@ struct ProductionValidation
 // images in both files, that no image or work folder is left that the load files do not name, and,
 // where the production has a TEXT folder, that each document has its text file beside the folder
 // of its first image and there is no other.
-ProductionValidation ValidateProduction(const QString &folder, const QString &prefix, qint64 start, int digits);
+// Given the stamp asked for, each image's stamp is read back (tesseract) and must read as its number
+// and the stamp's text.
+ProductionValidation ValidateProduction(const QString &folder, const QString &prefix, qint64 start, int digits,
+                                        const std::optional<PageStamp> &stamp = std::nullopt);

@@ -1,4 +1,5 @@
 #include "loadfiles.h"
+#include "pagestamp.h"
 #include "productionvalidator.h"
 #include "productionwriter.h"
 #include "testpdf.h"
@@ -316,8 +317,10 @@ private slots:
         QTest::addColumn<int>("digits");
         QTest::addColumn<int>("renderers");
         QTest::newRow("defaults") << QStringList() << qint64(1) << 9 << 1;
-        QTest::newRow("start and digits, two renderers")
-            << QStringList{QStringLiteral("--start"), QStringLiteral("98"), QStringLiteral("--digits"), QStringLiteral("4")}
+        QTest::newRow("start and digits, two renderers, stamp text top left")
+            << QStringList{QStringLiteral("--start"), QStringLiteral("98"), QStringLiteral("--digits"), QStringLiteral("4"),
+                           QStringLiteral("--stamp-text"), QStringLiteral("CONFIDENTIAL"), QStringLiteral("--stamp-corner"),
+                           QStringLiteral("top-left")}
             << qint64(98) << 4 << 2;
     }
 
@@ -371,6 +374,50 @@ private slots:
         // (A missing file is known before the run starts.)
         QVERIFY2(lines[0].startsWith((m_in + QStringLiteral("/missing.pdf\t")).toUtf8()), report.constData());
         QVERIFY2(lines[1].startsWith((m_in + QStringLiteral("/damaged.pdf\tdamaged PDF\r")).toUtf8()), report.constData());
+    }
+
+    // Every page carries its own number, read back as a person would read it, on portrait and
+    // landscape pages, numbered on across documents past one that failed, in the corner asked for.
+    void stampsReadBack_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("corner");
+        QTest::newRow("number alone, bottom right, one renderer")
+            << QStringList{QStringLiteral("-j"), QStringLiteral("1")} << QString() << int(PageStamp::Corner::BottomRight);
+        QTest::newRow("with a line, top left, two renderers")
+            << QStringList{QStringLiteral("-j"), QStringLiteral("2"), QStringLiteral("--stamp-text"), QStringLiteral("CONFIDENTIAL"),
+                           QStringLiteral("--stamp-corner"), QStringLiteral("top-left")}
+            << QStringLiteral("CONFIDENTIAL") << int(PageStamp::Corner::TopLeft);
+    }
+
+    void stampsReadBack()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, text);
+        QFETCH(int, corner);
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        QVERIFY(WriteTestPdf(root + QStringLiteral("/portrait.pdf"), QList<TestPage>(2, TestPage{QSize(612, 792), 255, -1, {}})));
+        QVERIFY(WriteTestPdf(root + QStringLiteral("/landscape.pdf"), {TestPage{QSize(792, 612), 255, -1, {}}}));
+        const Result r = convert(root, QStringList{QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("DOJ"),
+                                                   QStringLiteral("--start"), QStringLiteral("41"), QStringLiteral("--digits"), QStringLiteral("6")}
+                                           + arguments
+                                           + QStringList{root + QStringLiteral("/portrait.pdf"), m_in + QStringLiteral("/damaged.pdf"),
+                                                         root + QStringLiteral("/landscape.pdf")});
+        QVERIFY2(r.exitCode == 1, qPrintable(r.out + r.err));
+
+        PageStamp stamp;
+        stamp.prefix = QStringLiteral("DOJ");
+        stamp.digits = 6;
+        stamp.text = text;
+        stamp.corner = PageStamp::Corner(corner);
+        const ProductionValidation v = ValidateProduction(production, QStringLiteral("DOJ"), 41, 6, stamp);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QCOMPARE(v.images, (QStringList{QStringLiteral("IMAGES\\001\\DOJ000041.tif"), QStringLiteral("IMAGES\\001\\DOJ000042.tif"),
+                                        QStringLiteral("IMAGES\\001\\DOJ000043.tif")}));
+        // Stamping keeps the page's size: the content is scaled, not the page.
+        QCOMPARE(ReadTiffPage(production + QStringLiteral("/IMAGES/001/DOJ000043.tif")).size, QSize(3300, 2550));
     }
 
     // Interrupted, a production keeps the documents it finished, and its load files name them

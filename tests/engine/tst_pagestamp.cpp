@@ -1,6 +1,7 @@
 #include "enginerun.h"
 #include "testpdf.h"
 #include "stagingarea.h"
+#include "stampreader.h"
 #include "tifftools.h"
 
 #include <QDir>
@@ -52,54 +53,10 @@ class TestPageStamp : public QObject
         return top ? std::pair{0, band} : std::pair{page.height - band, page.height};
     }
 
-    // What tesseract reads in the columns [left, right) of the rows [top, bottom), letters and
-    // digits only (spaces and punctuation dropped). Halved, in grey: tesseract reads type of
-    // that size (150 dpi) best, and takes an 11-point run of zeros at 300 dpi for one too many.
-    QString read(const Page &page, int left, int top, int right, int bottom) const
-    {
-        const int margin = 20;
-        const int w = (right - left) / 2 + 2 * margin, h = (bottom - top) / 2 + 2 * margin;
-        QByteArray pgm = QStringLiteral("P5\n%1 %2\n255\n").arg(w).arg(h).toLatin1();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int white = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) {
-                        const int px = left + 2 * (x - margin) + dx, py = top + 2 * (y - margin) + dy;
-                        const bool inside = px >= left && px < right && py >= top && py < bottom;
-                        white += inside && page.black(px, py) ? 0 : 255;
-                    }
-                pgm.append(char(white / 4));
-            }
-        const QString image = m_dir.filePath(QStringLiteral("crop.pgm"));
-        if (!WriteBytes(image, pgm))
-            return {};
-        QProcess ocr;
-        ocr.setProgram(m_tesseract);
-        ocr.setArguments({image, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("7"), QStringLiteral("-c"),
-                          QStringLiteral("tessedit_char_whitelist=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789()")});
-        ocr.start();
-        if (!ocr.waitForFinished(120000) || ocr.exitCode() != 0)
-            return {};
-        return Alphanumeric(QString::fromUtf8(ocr.readAllStandardOutput()));
-    }
-
-    static QString Alphanumeric(const QString &text)
-    {
-        QString kept;
-        for (QChar c : text)
-            if (c.isLetterOrNumber() && c.unicode() < 128)
-                kept.append(c);
-        return kept;
-    }
-
     // What the stamp's corner of a page reads.
     QString readCorner(const Page &page, PageStamp::Corner corner) const
     {
-        const bool top = corner == PageStamp::Corner::TopLeft || corner == PageStamp::Corner::TopRight;
-        const bool right = corner == PageStamp::Corner::TopRight || corner == PageStamp::Corner::BottomRight;
-        const auto [first, last] = bandRows(page, top);
-        return read(page, right ? page.width / 2 : 0, first + 3, right ? page.width : page.width / 2, last - 3);
+        return ReadStampCorner(page.width, page.height, page.pixels, corner, m_dir.path());
     }
 
     QString freshFolder(const QString &name) const
@@ -159,11 +116,7 @@ class TestPageStamp : public QObject
     }
 
     // What the corner of a stamped page must read: the text and the number, in the order drawn.
-    static QString Expected(const PageStamp &stamp, qint64 number)
-    {
-        const bool right = stamp.corner == PageStamp::Corner::TopRight || stamp.corner == PageStamp::Corner::BottomRight;
-        return Alphanumeric(right ? stamp.text + stamp.key(number) : stamp.key(number) + stamp.text);
-    }
+    static QString Expected(const PageStamp &stamp, qint64 number) { return ExpectedStampReading(stamp, number); }
 
     static ImageProfile Profile(ImageProfile::Kind kind)
     {
