@@ -38,7 +38,12 @@ public:
     // The render started for document `index`, if any; the caller owns it from then on.
     std::unique_ptr<PendingRender> take(int index);
     // Whether document `index` was started ahead and not yet taken.
-    bool isPending(int index) const { return m_pending.count(index) != 0; }
+    bool isPending(int index) const
+    {
+        // A document refused ahead keeps an empty entry, so it is not tried again: not begun.
+        const auto found = m_pending.find(index);
+        return found != m_pending.end() && found->second;
+    }
     // Documents rendering (or rendered) ahead and not yet taken.
     int pendingCount() const { return int(m_pending.size()); }
 

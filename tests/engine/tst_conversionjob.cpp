@@ -94,6 +94,30 @@ private slots:
         QVERIFY(!r.view.converting);
     }
 
+    // Every document is told begun once, before its end, also one a renderer to spare would have
+    // begun ahead of its turn but could not (not a PDF: refused, and told in its turn).
+    void eachDocumentIsBegunOnceBeforeItEnds_data()
+    {
+        QTest::addColumn<int>("renderers");
+        QTest::newRow("one renderer") << 1;
+        QTest::newRow("two renderers") << 2;
+    }
+    void eachDocumentIsBegunOnceBeforeItEnds()
+    {
+        QFETCH(int, renderers);
+        EngineRun r(m_temp);
+        r.view.renderers = renderers;
+        r.view.jobs.entries = mixedBatch();
+        r.view.outputFolder = freshOut(QStringLiteral("begun%1").arg(renderers));
+        r.start();
+        for (int i = 1; i <= int(mixedBatch().size()); ++i) {
+            const QString begun = QStringLiteral("%1 converting").arg(i);
+            QCOMPARE(r.view.events.count(begun), 1);
+            const qsizetype end = r.view.events.indexOf(QRegularExpression(QStringLiteral("%1 (converted|failed).*").arg(i)));
+            QVERIFY2(end > r.view.events.indexOf(begun), qPrintable(r.view.events.join(u'|')));
+        }
+    }
+
     void severalAtOnceGiveTheSameFilesAsOneAtATime_data()
     {
         QTest::addColumn<bool>("multipage");
