@@ -138,6 +138,11 @@ bool ProductionJournal::create(const QString &productionFolder, const Header &he
         why = QStringLiteral("cannot write ") + PathIn(productionFolder) + QStringLiteral(": ") + start.errorString();
         return false;
     }
+    return openForMore(productionFolder, why);
+}
+
+bool ProductionJournal::openForMore(const QString &productionFolder, QString &why)
+{
     m_file.setFileName(PathIn(productionFolder));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         why = QStringLiteral("cannot write ") + PathIn(productionFolder) + QStringLiteral(": ") + m_file.errorString();
@@ -190,12 +195,7 @@ bool ProductionJournal::resume(const QString &productionFolder, Header &header, 
         why = QStringLiteral("cannot write ") + PathIn(productionFolder) + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    m_file.setFileName(PathIn(productionFolder));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        why = QStringLiteral("cannot write ") + PathIn(productionFolder) + QStringLiteral(": ") + m_file.errorString();
-        return false;
-    }
-    return true;
+    return openForMore(productionFolder, why);
 }
 
 bool ProductionJournal::append(const Entry &e, QString &why)

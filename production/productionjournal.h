@@ -46,6 +46,7 @@ public:
     bool append(const Entry &entry, QString &why);
 
 private:
+    bool openForMore(const QString &productionFolder, QString &why);
     bool write(const QByteArray &bytes, QString &why);
 
     QFile m_file;

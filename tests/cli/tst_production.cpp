@@ -426,27 +426,11 @@ private slots:
     {
         const QString root = newFolder();
         const QString production = root + QStringLiteral("/prod");
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/temp"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(QUORVANE_CONVERT),
-                      {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
-                       QStringLiteral("-j"), QStringLiteral("1"), m_in + QStringLiteral("/one.pdf"),
-                       m_in + QStringLiteral("/slow.pdf"), m_in + QStringLiteral("/multi.pdf")});
-        QVERIFY(process.waitForStarted());
         // Once the first document is told, the slow one is in hand (or done: either way sound).
-        QByteArray out;
-        while (!out.contains("converted") && process.state() == QProcess::Running) {
-            process.waitForReadyRead(1000);
-            out += process.readAllStandardOutput();
-        }
-        QVERIFY2(out.contains("converted"), out.constData());
-        const qint64 pid = process.processId(); // 0 once it has ended: never signal that
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGINT);
-        QVERIFY(process.waitForFinished(300000));
+        interrupt(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                         QStringLiteral("-j"), QStringLiteral("1"), m_in + QStringLiteral("/one.pdf"),
+                         m_in + QStringLiteral("/slow.pdf"), m_in + QStringLiteral("/multi.pdf")},
+                  SIGINT);
 
         const ProductionValidation v = ValidateProduction(production, QStringLiteral("ABC"), 1, 9);
         QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
