@@ -2,6 +2,7 @@
 
 #include "pdfpagecount.h"
 #include "productionwriter.h"
+#include "textreader.h"
 
 std::optional<qint64> ProductionEvents::firstNumber(int document)
 {
@@ -17,11 +18,19 @@ std::optional<qint64> ProductionEvents::firstNumber(int document)
     return number;
 }
 
+void ProductionEvents::documentStarted(int document)
+{
+    // Its text is read while its pages render.
+    if (m_texts)
+        m_texts->begin(document);
+    m_inner.documentStarted(document);
+}
+
 void ProductionEvents::documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
 {
     m_told = document;
     const QString why = m_writer.place(m_documents.value(document - 1), m_pageFiles(document, pages),
-                                       m_text ? m_text(document) : std::nullopt);
+                                       m_texts ? std::optional<QByteArray>(m_texts->take(document)) : std::nullopt);
     if (why.isEmpty()) {
         m_inner.documentConverted(document, pages, replacedEarlier, notes);
         return;
@@ -35,6 +44,8 @@ void ProductionEvents::documentConverted(int document, int pages, bool replacedE
 void ProductionEvents::documentFailed(int document, const DocumentFailure &failure)
 {
     m_told = document;
+    if (m_texts)
+        m_texts->drop(document);
     m_writer.fail(m_documents.value(document - 1), failure.words);
     m_inner.documentFailed(document, failure);
 }
@@ -42,6 +53,8 @@ void ProductionEvents::documentFailed(int document, const DocumentFailure &failu
 void ProductionEvents::documentStopped(int document)
 {
     m_told = document;
+    if (m_texts)
+        m_texts->drop(document);
     m_inner.documentStopped(document);
 }
 

@@ -1,7 +1,6 @@
 #include "productionrun.h"
 
 #include "conversionjob.h"
-#include "documenttext.h"
 #include "gsbackend.h"
 #include "pathnames.h"
 
@@ -67,19 +66,10 @@ ConversionEvents &ProductionRun::prepare(ConversionJob &job, ConversionEvents &i
             files.append(PageFileName(output, page, width));
         return files;
     };
-    std::function<std::optional<QByteArray>(int)> text;
-    if (settings.text) {
-        text = [this, work, documents](int document) -> std::optional<QByteArray> {
-            QString why;
-            // A document whose text cannot be read still has its images: its text is empty.
-            const QString pdf = documents.value(document - 1);
-            std::optional<QByteArray> text = DocumentText::Extract(pdf, work, m_programFolder, nullptr, why);
-            if (!text && m_password)
-                text = DocumentText::Extract(pdf, work, m_programFolder, &*m_password, why);
-            return text.value_or(QByteArray());
-        };
-    }
-    m_events = std::make_unique<ProductionEvents>(inner, m_writer, documents, pageFiles, text);
+    m_texts.reset();
+    if (settings.text)
+        m_texts = std::make_unique<TextReader>(documents, work, m_programFolder, m_password);
+    m_events = std::make_unique<ProductionEvents>(inner, m_writer, documents, pageFiles, m_texts.get());
 
     job.stamp = PageStamp();
     if (settings.stamp) {
@@ -95,6 +85,7 @@ ConversionEvents &ProductionRun::prepare(ConversionJob &job, ConversionEvents &i
 
 bool ProductionRun::finish(QString &why)
 {
+    m_texts.reset(); // what a stopped run left reading ends before its folder goes
     const bool written = m_writer.finish(why);
     if (m_work)
         m_work->remove();

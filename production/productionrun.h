@@ -4,6 +4,7 @@
 #include "productionevents.h"
 #include "productionsettings.h"
 #include "productionwriter.h"
+#include "textreader.h"
 
 #include <QTemporaryDir>
 
@@ -54,6 +55,7 @@ private:
     QString m_programFolder;
     ProductionWriter m_writer;
     std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<TextReader> m_texts;
     std::unique_ptr<ProductionEvents> m_events;
     std::optional<Password> m_password;
 };
