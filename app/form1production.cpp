@@ -144,7 +144,9 @@ void Form1::produce(const ProductionSettings &settings)
     }
     if (!job.documents.isEmpty()) {
         m_statusColumn->setRows(rows);
-        m_run->run(job, production->prepare(job, *m_statusColumn));
+        // Prepared first: the run takes the job as the production points it.
+        ConversionEvents &events = production->prepare(job, *m_statusColumn);
+        m_run->run(job, events);
         m_statusColumn->setRows({});
     }
 
