@@ -28,11 +28,7 @@ QString PagesText(const ImageProfile &chosen, const ImageProfile &profile)
 // The production parts a folder may hold; one with any of them is not taken over unasked.
 bool HoldsProductionParts(const QString &folder)
 {
-    for (const char *part : {"IMAGES", "DATA", "TEXT"}) {
-        if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(part))))
-            return true;
-    }
-    return QFileInfo::exists(ProductionJournal::PathIn(folder));
+    return !ProductionWriter::PartIn(folder).isEmpty() || QFileInfo::exists(ProductionJournal::PathIn(folder));
 }
 
 QString Plural(qsizetype n, const char *one, const char *many)

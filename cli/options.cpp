@@ -2,6 +2,7 @@
 
 #include "fileprobe.h"
 #include "namebytes.h"
+#include "productionwriter.h"
 #include "terminalpassword.h"
 
 #include <QCommandLineParser>
@@ -141,13 +142,12 @@ bool parseProduction(const QCommandLineParser &parser, const ProductionOptions &
     }
     if (s.start != ProductionSettings::Start::New || parser.isSet(p.rollback))
         return true;
-    for (const QString &part : {QStringLiteral("IMAGES"), QStringLiteral("DATA"), QStringLiteral("TEXT")}) {
-        if (FileExists(QDir(s.folder).filePath(part))) {
-            error = QStringLiteral("the production folder already holds %1 (add --resume to go on with an interrupted "
-                                   "production, --force to write into it): %2")
-                        .arg(part, s.folder);
-            return false;
-        }
+    const QString part = ProductionWriter::PartIn(s.folder);
+    if (!part.isEmpty()) {
+        error = QStringLiteral("the production folder already holds %1 (add --resume to go on with an interrupted "
+                               "production, --force to write into it): %2")
+                    .arg(part, s.folder);
+        return false;
     }
     return true;
 }
@@ -292,7 +292,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const bool producing = parser.isSet(production);
     if (parser.isSet(digits)) {
         // In a production the digits are the production number's, which runs across the batch.
-        const int most = producing ? 15 : 9;
+        const int most = producing ? ProductionSettings::MaxDigits : 9;
         const std::optional<int> n = wholeNumber(parser.value(digits), 1, most);
         if (!n) {
             result.error = QStringLiteral("--digits wants a number from 1 to %1").arg(most);

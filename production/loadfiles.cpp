@@ -1,5 +1,6 @@
 #include "loadfiles.h"
 
+#include "pagestamp.h"
 #include "pathnames.h"
 
 namespace {
@@ -21,17 +22,31 @@ QByteArray row(const QStringList &values)
     return fields.join(Separator).toUtf8() + LineEnd;
 }
 
+// A file in its part's folder of ImagesPerFolder, the first 001.
+QString numberedPath(const QString &part, qint64 index, const QString &name)
+{
+    const qint64 folder = index / ImagesPerFolder + 1;
+    return QStringLiteral("%1\\%2\\%3").arg(part).arg(folder, 3, 10, QChar(u'0')).arg(name);
+}
+
 } // namespace
 
 QString ProductionKey(const QString &prefix, qint64 number, int digits)
 {
-    return prefix + QStringLiteral("%1").arg(number, digits, 10, QChar(u'0'));
+    PageStamp stamp; // the key each page is stamped with
+    stamp.prefix = prefix;
+    stamp.digits = digits;
+    return stamp.key(number);
 }
 
 QString ProductionImagePath(qint64 index, const QString &key)
 {
-    const qint64 folder = index / ImagesPerFolder + 1;
-    return QStringLiteral("IMAGES\\%1\\%2.tif").arg(folder, 3, 10, QChar(u'0')).arg(key);
+    return numberedPath(QStringLiteral("IMAGES"), index, key + QStringLiteral(".tif"));
+}
+
+QString ProductionTextPath(qint64 index, const QString &key)
+{
+    return numberedPath(QStringLiteral("TEXT"), index, key + QStringLiteral(".txt"));
 }
 
 QByteArray OpticonLoadFile(const QList<ProducedDocument> &documents)

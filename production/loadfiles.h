@@ -20,6 +20,9 @@ QString ProductionKey(const QString &prefix, qint64 number, int digits);
 // ImagesPerFolder, IMAGES\001 first.
 QString ProductionImagePath(qint64 index, const QString &key);
 inline constexpr int ImagesPerFolder = 1000;
+// A document's text, named by its first page, in the TEXT folder of the same number as the folder
+// of that page's image (`index`).
+QString ProductionTextPath(qint64 index, const QString &key);
 
 // The Opticon image load file: a line per page, ASCII, CRLF.
 QByteArray OpticonLoadFile(const QList<ProducedDocument> &documents);

@@ -21,10 +21,9 @@ const QList<std::pair<PageStamp::Corner, QString>> &corners()
 
 QString ProductionSettings::prefixProblem(const QString &prefix)
 {
-    // Not beginning with - or _, which some tools would read as an option or a hidden name.
-    bool plain = !prefix.isEmpty() && prefix.size() <= MaxPrefixLength && prefix[0] != u'-' && prefix[0] != u'_';
-    for (const QChar c : prefix)
-        plain = plain && c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'-' || c == u'_');
+    // The stamp's own rule, and not beginning with - or _, which some tools would read as an
+    // option or a hidden name.
+    const bool plain = !prefix.isEmpty() && prefix[0] != u'-' && prefix[0] != u'_' && PageStamp::isValidPrefix(prefix);
     return plain ? QString()
                  : QStringLiteral("the prefix must be letters, digits, - and _ (up to %1), such as ABC").arg(MaxPrefixLength);
 }
@@ -33,11 +32,8 @@ QString ProductionSettings::stampTextProblem(const QString &text)
 {
     if (text.size() > PageStamp::MaxTextLength)
         return QStringLiteral("the stamp's text is longer than %1 characters").arg(PageStamp::MaxTextLength);
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF)
-            return QStringLiteral("the stamp's text can hold letters of Western European languages, digits and punctuation only");
-    }
+    if (!PageStamp::isValidText(text))
+        return QStringLiteral("the stamp's text can hold letters of Western European languages, digits and punctuation only");
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "productionwriter.h"
 
 #include "filechange.h"
+#include "fileprobe.h"
 #include "pathnames.h"
 #include "runtimeerror.h"
 
@@ -169,17 +170,14 @@ void ProductionWriter::clearBeyondRecord() const
     });
 }
 
-QString ProductionWriter::imageFile(const QString &relative) const
+QString ProductionWriter::pathOf(const QString &relative) const
 {
     return JoinPath(m_folder, QDir::toNativeSeparators(QString(relative).replace(u'\\', u'/')));
 }
 
 QString ProductionWriter::textFile(qint64 imageIndex, const QString &key) const
 {
-    QString relative = ProductionImagePath(imageIndex, key);
-    relative.replace(0, 6, QStringLiteral("TEXT")); // IMAGES\001\KEY.tif: TEXT\001\KEY.txt
-    relative.chop(3);
-    return imageFile(relative + QStringLiteral("txt"));
+    return pathOf(ProductionTextPath(imageIndex, key));
 }
 
 QString ProductionWriter::place(const QString &source, const QStringList &pages, const std::optional<QByteArray> &text)
@@ -202,7 +200,7 @@ QString ProductionWriter::place(const QString &source, const QStringList &pages,
     QString why;
     for (qsizetype i = 0; i < pages.size() && why.isEmpty(); ++i) {
         const QString key = ProductionKey(numbers.prefix, m_next + i, numbers.digits);
-        const QString target = imageFile(ProductionImagePath(m_imagesWritten + i, key));
+        const QString target = pathOf(ProductionImagePath(m_imagesWritten + i, key));
         if (!makeFolder(GetParentFolder(target), true, why))
             break;
         try {
@@ -295,6 +293,15 @@ bool ProductionWriter::RollBack(const QString &folder, QString &why)
         return false;
     }
     return true;
+}
+
+QString ProductionWriter::PartIn(const QString &folder)
+{
+    for (const QString &part : Parts) {
+        if (FileExists(JoinPath(folder, part)))
+            return part;
+    }
+    return {};
 }
 
 QString ProductionWriter::WorkFolderTemplate(const QString &folder)

@@ -54,12 +54,15 @@ public:
     // Takes a production back out of its folder, as its record names it: every image and text,
     // the load files, the report, the record, and folders left empty. Files it did not write stay.
     static bool RollBack(const QString &folder, QString &why);
+    // The first of the production's folders (IMAGES, DATA, TEXT) that `folder` holds, as a file,
+    // folder or link; empty when it holds none.
+    static QString PartIn(const QString &folder);
     // Removes the work folders an interrupted production left: they hold nothing it recorded.
     static void RemoveWorkFolders(const QString &folder);
     static QString WorkFolderTemplate(const QString &folder);
 
 private:
-    QString imageFile(const QString &relative) const;
+    QString pathOf(const QString &relative) const; // relative to the production folder, with backslashes
     QString textFile(qint64 imageIndex, const QString &key) const;
     QString dataFile(const QString &suffix) const;
     void record(const ProductionJournal::Entry &entry);
