@@ -1,15 +1,15 @@
 #!/bin/sh
 # Runs a Windows test program under Wine, as CTest's emulator for the cross build:
-#   wine-test.sh BUILD_FOLDER PROGRAM.exe [ARGUMENTS...]
+#   wine-test.sh BUILD_FOLDER QT_FOLDER PROGRAM.exe [ARGUMENTS...]
 # A private prefix under the build folder, Wine's own messages off; Qt and the compiler's
 # runtime DLLs are found through WINEPATH. Wine may drop a console program's output on a pipe,
 # so Qt Test writes its result to a file, which is shown; the exit code is the verdict.
 set -u
 build="$(cd "$1" && pwd)"
-program="$2"
-shift 2
+qt="$2"
+program="$3"
+shift 3
 
-qt="${QUORVANE_QT_MINGW:-$HOME/.cache/quorvane/qt6-mingw}"
 gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
 export WINEPREFIX="$build/wine/prefix"
 export WINEDEBUG=-all

@@ -11,7 +11,7 @@ rounds="${ROUNDS:-1}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
 
-qt="$HOME/.cache/quorvane/qt6-mingw"
+qt="${QUORVANE_CACHE:-$HOME/.cache/quorvane}/qt6-mingw"
 gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPATH="Z:$(echo "$qt/bin" | tr / '\\');Z:$(echo "$gcc_runtime" | tr / '\\');Z:\\usr\\x86_64-w64-mingw32\\lib"
