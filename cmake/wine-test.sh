@@ -16,9 +16,10 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPATH="Z:$(echo "$qt/bin" | tr / '\\');Z:$(echo "$gcc_runtime" | tr / '\\');Z:\\usr\\x86_64-w64-mingw32\\lib"
 export QT_PLUGIN_PATH="Z:$(echo "$qt/plugins" | tr / '\\')"
-# The prefix is made once, by whichever test comes first.
-mkdir -p "$build/wine"
-flock "$build/wine/prefix.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1'
+# The prefix is a copy of one booted once for the build folder; its server is kept up between
+# the tests, so each test does not pay for Wine's start.
+"$(dirname "$0")/wine-prefix.sh" "$build" "$WINEPREFIX"
+wineserver -p 30 </dev/null >/dev/null 2>&1 || true
 
 results="$build/wine/results"
 mkdir -p "$results"

@@ -4,11 +4,12 @@
 # under Xvfb, loads the sample files and converts them through the window with the Ghostscript
 # installed in ps\ (every page must equal the page Linux Ghostscript makes of the same sample),
 # takes a screenshot of its window (build-win/quorvane-windows.png), and uninstalls it again.
-#   installer_e2e.sh SOURCE_FOLDER BUILD_FOLDER
+#   installer_e2e.sh SOURCE_FOLDER BUILD_FOLDER QT_FOLDER
 set -eu
 repo="$1"
 build="$2"
-setup="$(QUORVANE_WIN_BUILD="$build" "$repo/scripts/package-windows" | tail -n 1)"
+# The build is current when its tests run: packaged as it is, not built again.
+setup="$(QUORVANE_WIN_BUILD="$build" QUORVANE_QT_MINGW="$3" "$repo/scripts/package-windows" --built | tail -n 1)"
 [ -f "$setup" ] || { echo "no installer was made" >&2; exit 1; }
 
 work="$build/wine/installer"
@@ -16,7 +17,8 @@ rm -rf "$work"
 mkdir -p "$work"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH
-wineboot -i >/dev/null 2>&1
+# A fresh prefix of its own: a copy of the build's pristine one.
+"$repo/cmake/wine-prefix.sh" "$build" "$WINEPREFIX"
 # The window asks for Arial, which Wine lacks: Liberation Sans has the same widths, so labels fit
 # as they do on Windows.
 fc-list 'Liberation Sans' | grep -q . || { echo "Liberation Sans is missing (fonts-liberation)" >&2; exit 1; }
