@@ -16,9 +16,10 @@ flock 7
 version="$(wine --version 2>/dev/null || echo unknown)"
 if [ ! -f "$template/system.reg" ] || [ "$(cat "$template/.wine-version" 2>/dev/null)" != "$version" ]; then
     rm -rf "$template" "$template.part"
-    WINEPREFIX="$template.part" wineboot -i >/dev/null 2>&1
+    # Wine's session processes outlive wineboot: they get neither the lock nor the caller's output.
+    WINEPREFIX="$template.part" wineboot -i </dev/null >/dev/null 2>&1 7>&-
     # Every process of the booting prefix gone, so nothing writes into the copy being taken.
-    WINEPREFIX="$template.part" wineserver -w
+    WINEPREFIX="$template.part" wineserver -w 7>&-
     echo "$version" >"$template.part/.wine-version"
     mv "$template.part" "$template"
 fi

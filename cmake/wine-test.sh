@@ -26,8 +26,11 @@ mkdir -p "$results"
 name="$(basename "$program" .exe)"
 result="$results/$name.txt"
 rm -f "$result"
+# The result's Windows name is formed here, not asked of winepath: a Wine program run inside $(...)
+# that happens to start Wine's session leaves the session's processes holding the substitution's
+# pipe, and the test then waits for every other test to end.
 case "$name" in
-tst_*) wine "$program" "$@" -o "$(winepath -w "$result"),txt" </dev/null >/dev/null 2>&1 ;;
+tst_*) wine "$program" "$@" -o "Z:$(echo "$result" | tr / '\\'),txt" </dev/null >/dev/null 2>&1 ;;
 *) wine "$program" "$@" ;;
 esac
 status=$?
