@@ -55,7 +55,7 @@ ProductionBatch::Began ProductionBatch::resume(QString &why)
 ProductionBatch::Began ProductionBatch::startOver(QString &why)
 {
     const QString folder = QDir(m_settings.folder).absolutePath();
-    if (QFileInfo::exists(ProductionJournal::PathIn(folder)) && !ProductionWriter::RollBack(folder, why))
+    if (QFileInfo::exists(ProductionJournal::PathIn(folder)) && !RollBack(folder, why))
         return Began::NotTakenOut;
     return beginWith(ProductionSettings::Start::Force, why);
 }
@@ -99,6 +99,11 @@ bool ProductionBatch::finish(QString &why)
         return false;
     }
     return m_run->finish(why);
+}
+
+bool ProductionBatch::RollBack(const QString &folder, QString &why)
+{
+    return ProductionWriter::RollBack(QDir(folder).absolutePath(), why);
 }
 
 const ProductionWriter &ProductionBatch::writer() const

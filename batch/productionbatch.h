@@ -55,6 +55,9 @@ public:
     bool finish(QString &why);
 
     const ProductionWriter &writer() const;
+
+    // Takes the production recorded in `folder` back out; false with `why` when it cannot.
+    static bool RollBack(const QString &folder, QString &why);
     QString folder() const; // absolute, the platform's separators
 
 private:

@@ -13,7 +13,6 @@
 #include "options.h"
 #include "pathnames.h"
 #include "productionbatch.h"
-#include "productionwriter.h"
 #include "programfolder.h"
 #include "resultreport.h"
 #include "terminalprogress.h"
@@ -169,7 +168,7 @@ int RunBatch(const Options &options)
 int RollBackProduction(const Options &options)
 {
     QString why;
-    if (!ProductionWriter::RollBack(QDir(options.production.folder).absolutePath(), why)) {
+    if (!ProductionBatch::RollBack(options.production.folder, why)) {
         warn(why);
         return 1;
     }
