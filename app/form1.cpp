@@ -4,6 +4,7 @@
 #include "apptitle.h"
 #include "automation.h"
 #include "barwidget.h"
+#include "checkedjob.h"
 #include "childprocess.h"
 #include "conversionrun.h"
 #include "framestyle.h"
@@ -240,43 +241,53 @@ ImageProfile Form1::imageProfile() const
     return profile;
 }
 
-ConversionJob Form1::job() const
+BatchChoices Form1::choices() const
 {
-    ConversionJob job;
-    for (int i = 1; i <= m_jobs->count(); ++i)
-        job.documents.append(m_jobs->text(i));
+    BatchChoices choices;
     if (isOptionSelected(1))
-        job.method = ConversionJob::Method::Acrobat;
+        choices.method = ConversionJob::Method::Acrobat;
     else
-        job.method = isOptionSelected(2) ? ConversionJob::Method::Ghostscript : ConversionJob::Method::None;
-    job.multipage = isOptionSelected(4);
+        choices.method = isOptionSelected(2) ? ConversionJob::Method::Ghostscript : ConversionJob::Method::None;
+    choices.multipage = isOptionSelected(4);
     if (isOptionSelected(5))
-        job.destination = ConversionJob::Destination::Folder;
+        choices.destination = ConversionJob::Destination::Folder;
     else
-        job.destination = isOptionSelected(6) ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::None;
-    job.outputFolder = outputFolderText();
-    job.profile = imageProfile();
+        choices.destination = isOptionSelected(6) ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::None;
+    choices.outputFolder = outputFolderText();
+    choices.profile = imageProfile();
+    // Colour is what a user who never chooses gets: a production makes black and white of it.
+    choices.kindChosen = choices.resolutionChosen = choices.profile.kind != ImageProfile::Kind::Colour;
     // Remembered choices without a control of their own, read when Start is pressed.
     bool ok = false;
     const int threshold = GetSetting(QStringLiteral("Threshold")).toInt(&ok);
     if (ok && threshold >= ImageProfile::MinThreshold && threshold <= ImageProfile::MaxThreshold
-        && ImageProfile::takesThreshold(job.profile.kind))
-        job.profile.threshold = threshold;
-    job.profile.antialias = ImageProfile::takesAntialias(job.profile.kind) && storedTruth(QStringLiteral("Antialias"));
+        && ImageProfile::takesThreshold(choices.profile.kind))
+        choices.profile.threshold = threshold;
+    choices.profile.antialias = ImageProfile::takesAntialias(choices.profile.kind) && storedTruth(QStringLiteral("Antialias"));
     const int renderers = GetSetting(QStringLiteral("Renderers")).toInt(&ok);
-    job.renderers = ok && renderers > 0 ? renderers : DefaultRenderers();
-    job.dontStopForFailures = m_dontStop->isChecked();
+    if (ok)
+        choices.renderers = renderers;
+    choices.dontStopForFailures = m_dontStop->isChecked();
     const double minutes = GetSetting(QStringLiteral("TimeLimit")).toDouble(&ok);
-    if (ok && minutes > 0)
-        job.timeLimitMinutes = minutes;
+    if (ok)
+        choices.timeLimitMinutes = minutes;
     const int digits = GetSetting(QStringLiteral("PageDigits")).toInt(&ok);
-    if (ok && digits >= 1 && digits <= 9)
-        job.pageDigits = digits;
-    job.padToPageCount = storedTruth(QStringLiteral("PadToPageCount"));
+    if (ok)
+        choices.pageDigits = digits;
+    choices.padToPageCount = storedTruth(QStringLiteral("PadToPageCount"));
     // Acrobat saves every page its own way; the pages box is for Ghostscript.
-    if (job.method == ConversionJob::Method::Ghostscript)
-        job.pages = PageSelection::parse(m_pages->text()).value_or(PageSelection());
-    return job;
+    if (choices.method == ConversionJob::Method::Ghostscript)
+        choices.pages = m_pages->text();
+    // Remembered settings nobody is there to correct: one out of its limits is its default.
+    return WithinLimits(choices);
+}
+
+ConversionJob Form1::job() const
+{
+    QStringList documents;
+    for (int i = 1; i <= m_jobs->count(); ++i)
+        documents.append(m_jobs->text(i));
+    return CheckJob(documents, choices()).job.value_or(ConversionJob());
 }
 
 JobEntries &Form1::jobList()

@@ -15,7 +15,8 @@
 
 class BarWidget;
 class ConversionRun;
-class ProductionRun;
+class ProductionBatch;
+struct BatchChoices;
 struct ProductionSettings;
 class JobListModel;
 class JobListView;
@@ -43,6 +44,8 @@ public:
     // The conversion job as the controls stand: the list, the method, the page mode, where
     // results go, the profile, the renderers and whether failures stop the run.
     ConversionJob job() const;
+    // The choices as the controls and the remembered settings stand, each within its limits.
+    BatchChoices choices() const;
     bool isOptionSelected(int option) const;
     QString outputFolderText() const;
     ImageProfile imageProfile() const;
@@ -134,11 +137,8 @@ private:
     void showStatusColumn();
     // Productions are Ghostscript's, one at a time.
     void updateProductionButton();
-    // The kind of image a production's pages get: the window's, or the courts' usual black and
-    // white at 300 dpi where the window has the colour default.
-    ImageProfile productionProfile() const;
     // The production begun in its folder, asking about one found there; null when it did not begin.
-    std::unique_ptr<ProductionRun> beginProduction(ProductionSettings settings, const ImageProfile &profile);
+    std::unique_ptr<ProductionBatch> beginProduction(const ProductionSettings &settings, const ImageProfile &profile);
 
     std::unique_ptr<Dialogs> m_dialogs;
     JobListModel *m_jobs = nullptr;

@@ -1,14 +1,17 @@
 #include "form1.h"
 
+#include "batchitems.h"
+#include "batchlistener.h"
+#include "checkedjob.h"
 #include "conversionrun.h"
 #include "joblistmodel.h"
+#include "productionbatch.h"
 #include "productiondialog.h"
-#include "productionjournal.h"
-#include "productionrun.h"
+#include "productionprofile.h"
+#include "statuscolumn.h"
 #include "statustext.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -25,16 +28,28 @@ QString PagesText(const ImageProfile &chosen, const ImageProfile &profile)
         .arg(profile.dotsPerInch());
 }
 
-// The production parts a folder may hold; one with any of them is not taken over unasked.
-bool HoldsProductionParts(const QString &folder)
-{
-    return !ProductionWriter::PartIn(folder).isEmpty() || QFileInfo::exists(ProductionJournal::PathIn(folder));
-}
-
 QString Plural(qsizetype n, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
+
+// The documents a production leaves out of its run, in their rows' status.
+class RowsLeftOut : public BatchListener
+{
+public:
+    explicit RowsLeftOut(JobListModel &jobs)
+        : m_jobs(jobs)
+    {
+    }
+    void skipped(int row, const QString &) override { m_jobs.setStatus(row, StatusText::alreadyProduced()); }
+    void failedBefore(int row, const QString &, const QString &reason) override
+    {
+        m_jobs.setStatus(row, StatusText::failed(reason));
+    }
+
+private:
+    JobListModel &m_jobs;
+};
 
 } // namespace
 
@@ -43,36 +58,24 @@ void Form1::updateProductionButton()
     pushButton(8)->setEnabled(!m_converting && !option(1)->isChecked());
 }
 
-ImageProfile Form1::productionProfile() const
-{
-    ImageProfile profile = job().profile;
-    if (profile.kind == ImageProfile::Kind::Colour) {
-        profile = ImageProfile();
-        profile.kind = ImageProfile::Kind::BlackAndWhite;
-        profile.resolution = 300;
-    }
-    return profile;
-}
-
 void Form1::PushButton8_Click()
 {
     if (m_run->IsConverting())
         return;
-    ProductionDialog dialog(*m_dialogs, PagesText(imageProfile(), productionProfile()), this);
+    ProductionDialog dialog(*m_dialogs, PagesText(imageProfile(), ProductionProfile(choices())), this);
     if (dialog.exec() == QDialog::Accepted)
         produce(dialog.settings());
 }
 
-std::unique_ptr<ProductionRun> Form1::beginProduction(ProductionSettings settings, const ImageProfile &profile)
+std::unique_ptr<ProductionBatch> Form1::beginProduction(const ProductionSettings &settings, const ImageProfile &profile)
 {
-    auto production = std::make_unique<ProductionRun>(settings, programFolder());
+    auto production = std::make_unique<ProductionBatch>(settings, programFolder());
     QString why;
-    if (production->begin(profile, why))
-        return production;
-    const QString folder = QDir(settings.folder).absolutePath();
-    if (settings.start == ProductionSettings::Start::New && HoldsProductionParts(folder)) {
-        const QString shown = QDir::toNativeSeparators(folder);
-        const bool recorded = QFileInfo::exists(ProductionJournal::PathIn(folder));
+    ProductionBatch::Began began = production->begin(profile, why);
+    if (began == ProductionBatch::Began::HoldsProduction || began == ProductionBatch::Began::HoldsParts) {
+        // The window asks; what each answer does is the batch core's.
+        const QString shown = production->folder();
+        const bool recorded = began == ProductionBatch::Began::HoldsProduction;
         const QString resume = QStringLiteral("Resume");
         const QString over = recorded ? QStringLiteral("Start over") : QStringLiteral("Write into it");
         QStringList choices{over, QStringLiteral("Cancel")};
@@ -86,22 +89,19 @@ std::unique_ptr<ProductionRun> Form1::beginProduction(ProductionSettings setting
                              "what is there (files of the same name are not replaced).")
                   .arg(shown);
         const QString answer = choices.value(m_dialogs->choose(question, choices));
-        if (answer != resume && answer != over)
+        if (answer == resume)
+            began = production->resume(why);
+        else if (answer == over)
+            began = production->startOver(why);
+        else
             return {};
-        if (answer == resume) {
-            settings.start = ProductionSettings::Start::Resume;
-        } else {
-            // What the old production wrote goes first, so its numbers are free again.
-            if (recorded && !ProductionWriter::RollBack(folder, why)) {
-                m_dialogs->message(QStringLiteral("The production in %1 could not be taken out: %2").arg(shown, why));
-                return {};
-            }
-            settings.start = ProductionSettings::Start::Force;
+        if (began == ProductionBatch::Began::NotTakenOut) {
+            m_dialogs->message(QStringLiteral("The production in %1 could not be taken out: %2").arg(shown, why));
+            return {};
         }
-        production = std::make_unique<ProductionRun>(settings, programFolder());
-        if (production->begin(profile, why))
-            return production;
     }
+    if (began == ProductionBatch::Began::Yes)
+        return production;
     m_dialogs->message(QStringLiteral("The production could not begin: ") + why);
     return {};
 }
@@ -120,35 +120,33 @@ void Form1::produce(const ProductionSettings &settings)
         m_dialogs->message(QStringLiteral("No files added."));
         return;
     }
-    const std::unique_ptr<ProductionRun> production = beginProduction(settings, productionProfile());
+    // Every page: the pages box is for plain conversions (the production points the job at itself).
+    BatchChoices choices = this->choices();
+    choices.production = settings;
+    const CheckedJob checked = CheckJob({}, choices);
+    if (!checked.job) {
+        m_dialogs->message(QStringLiteral("The production could not begin: ") + checked.problem);
+        return;
+    }
+    const std::unique_ptr<ProductionBatch> production = beginProduction(settings, checked.job->profile);
     if (!production)
         return;
 
-    // Every page: the pages box is for plain conversions (the production's job takes none).
-    ConversionJob job = this->job();
-    job.documents.clear();
-    QList<int> rows;
+    ConversionJob job = *checked.job;
+    QList<BatchItem> items;
+    for (int row = 1; row <= m_jobs->count(); ++row)
+        items.append({m_jobs->text(row), {}});
     showStatusColumn();
-    for (int row = 1; row <= m_jobs->count(); ++row) {
-        const QString document = m_jobs->text(row);
-        if (production->isFinished(document)) {
-            m_jobs->setStatus(row, StatusText::alreadyProduced());
-        } else {
-            job.documents.append(document);
-            rows.append(row);
-        }
-    }
-    if (!job.documents.isEmpty()) {
-        m_statusColumn->setRows(rows);
-        // Prepared first: the run takes the job as the production points it.
-        ConversionEvents &events = production->prepare(job, *m_statusColumn);
-        m_run->run(job, events);
-        m_statusColumn->setRows({});
-    }
-
+    RowsLeftOut leftOut(*m_jobs);
+    const QList<int> rows = SortOut(items, job, false, production.get(), leftOut);
+    for (int row : rows)
+        job.documents.append(items[row - 1].path);
+    m_statusColumn->setRows(rows);
     QString why;
-    const bool written = production->finish(why);
-    const QString folder = QDir::toNativeSeparators(QDir(settings.folder).absolutePath());
+    const bool written = production->run(*m_run, job, *m_statusColumn, why);
+    m_statusColumn->setRows({});
+
+    const QString folder = production->folder();
     if (!written) {
         m_dialogs->message(QStringLiteral("The production in %1 is not complete: %2").arg(folder, why));
         return;

@@ -19,7 +19,8 @@ void StatusColumn::pageProgress(int document, int pages, int total)
     m_jobs.setStatus(row(document), StatusText::converting(pages, total));
 }
 
-void StatusColumn::documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
+void StatusColumn::documentConverted(int document, int pages, const QStringList &, bool replacedEarlier,
+                                     const RenderNotes &notes)
 {
     m_jobs.setStatus(row(document), StatusText::converted(pages, replacedEarlier, notes));
 }

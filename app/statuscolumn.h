@@ -22,7 +22,8 @@ public:
     void runStarted(int documents) override;
     void documentStarted(int document) override;
     void pageProgress(int document, int pages, int total) override;
-    void documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes) override;
+    void documentConverted(int document, int pages, const QStringList &files, bool replacedEarlier,
+                           const RenderNotes &notes) override;
     void documentReplaced(int document, int by) override;
     void documentFailed(int document, const DocumentFailure &failure) override;
     void documentStopped(int document) override;

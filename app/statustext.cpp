@@ -37,7 +37,12 @@ QString replaced()
 
 QString failed(const DocumentFailure &failure)
 {
-    return QStringLiteral("Failed: ") + failure.words;
+    return failed(failure.words);
+}
+
+QString failed(const QString &words)
+{
+    return QStringLiteral("Failed: ") + words;
 }
 
 QString stopped()

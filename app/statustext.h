@@ -17,8 +17,10 @@ QString converting(int pages, int total);
 QString converted(int pages, bool replacedEarlier, const RenderNotes &notes = {});
 QString replaced();
 QString failed(const DocumentFailure &failure);
+// Failed in these words: before the run (a resumed production's document that failed then).
+QString failed(const QString &words);
 QString stopped();
-// A production resumed: the document was finished before and keeps the numbers it took.
+// A production resumed: the document was placed before and keeps the numbers it took.
 QString alreadyProduced();
 
 } // namespace StatusText

@@ -1,6 +1,9 @@
 #include "batch.h"
 
 #include "batchevents.h"
+#include "batchitems.h"
+#include "batchlistener.h"
+#include "checkedjob.h"
 #include "clidialogs.h"
 #include "conversionrun.h"
 #include "enginecontext.h"
@@ -9,11 +12,10 @@
 #include "interruptsignal.h"
 #include "options.h"
 #include "pathnames.h"
-#include "productionrun.h"
+#include "productionbatch.h"
 #include "programfolder.h"
 #include "resultreport.h"
 #include "terminalprogress.h"
-#include "uptodate.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,35 @@ void warn(const QString &text)
 
 } // namespace
 
+namespace {
+
+// Documents left out of the run, in the lines.
+class LeftOut : public BatchListener
+{
+public:
+    LeftOut(ResultReport &report, TerminalProgress &progress)
+        : m_report(report)
+        , m_progress(progress)
+    {
+    }
+    void skipped(int, const QString &path) override
+    {
+        m_report.skipped(path);
+        m_progress.documentFinished();
+    }
+    void failedBefore(int, const QString &path, const QString &reason) override
+    {
+        m_report.failed(path, reason);
+        m_progress.documentFinished();
+    }
+
+private:
+    ResultReport &m_report;
+    TerminalProgress &m_progress;
+};
+
+} // namespace
+
 int RunBatch(const Options &options)
 {
     ConversionRun *running = nullptr;
@@ -54,27 +85,26 @@ int RunBatch(const Options &options)
     ResultReport report(options.json, options.quiet);
     report.setBeforeWriting([&progress] { progress.clear(); });
 
+    const BatchChoices choices = options.choices();
+    CheckedJob checked = CheckJob({}, choices);
+    if (!checked.job) {
+        warn(checked.problem);
+        return 2;
+    }
+    ConversionJob job = *checked.job;
+
     // A production's folders are made before anything is read, so a folder taken meanwhile
     // is refused before any work.
-    std::optional<ProductionRun> production;
-    if (!options.production.folder.isEmpty()) {
-        production.emplace(options.production, ProgramFolder());
+    std::optional<ProductionBatch> production;
+    if (choices.production) {
+        production.emplace(*choices.production, ProgramFolder());
         production->setPassword(options.password);
         QString why;
-        if (!production->begin(options.profile, why)) {
+        if (production->begin(job.profile, why) != ProductionBatch::Began::Yes) {
             warn(why);
             return 2;
         }
     }
-    // Written at every end but an interrupted listing: whole documents only, never a missing image.
-    const auto finishProduction = [&](int status) {
-        QString why;
-        if (production && !production->finish(why)) {
-            warn(why);
-            return status == 0 ? 1 : status;
-        }
-        return status;
-    };
 
     QStringList unreadable;
     const QByteArray listed = options.inputs.contains(QStringLiteral("-")) ? readStandardInput() : QByteArray();
@@ -87,76 +117,45 @@ int RunBatch(const Options &options)
     if (interrupt.received())
         return -interrupt.received();
 
-    const QList<InputItem> items = ClassifyInputs(paths, unreadable);
+    QList<BatchItem> items;
+    for (const InputItem &input : ClassifyInputs(paths, unreadable))
+        items.append({input.path, input.failure});
     progress.setTotal(int(items.size()));
-    QStringList documents;
-    for (const InputItem &item : items) {
-        QString failedBefore;
-        if (production && production->isFinished(item.path, &failedBefore)) {
-            // Resumed: finished before the interruption, under the numbers it has, or failed then.
-            if (failedBefore.isEmpty())
-                report.skipped(item.path);
-            else
-                report.failed(item.path, failedBefore);
-            progress.documentFinished();
-        } else if (item.failure.isEmpty()) {
-            documents.append(item.path);
-        } else {
-            report.failed(item.path, item.failure);
-            if (production)
-                production->fail(item.path, item.failure);
-            progress.documentFinished();
-        }
-    }
+    LeftOut leftOut(report, progress);
+    for (int item : SortOut(items, job, options.skipExisting, production ? &*production : nullptr, leftOut))
+        job.documents.append(items[item - 1].path);
     if (items.isEmpty() && !options.quiet)
         warn(QStringLiteral("no document to convert"));
-    if (documents.isEmpty())
-        return finishProduction(report.failedCount() > 0 ? 1 : 0);
 
-    ConversionJob job;
-    job.documents = documents;
-    job.method = ConversionJob::Method::Ghostscript;
-    job.multipage = options.multipage;
-    job.keepPartialDocuments = options.keepPartial;
-    job.pageDigits = options.pageDigits;
-    job.padToPageCount = options.padToPageCount;
-    job.pages = options.pages;
-    job.timeLimitMinutes = options.timeLimitMinutes;
-    job.destination = options.besideSource ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::Folder;
-    if (!options.besideSource)
-        job.outputFolder = QDir::toNativeSeparators(QDir(options.outputFolder).absolutePath());
-    job.profile = options.profile;
-    job.renderers = options.renderers > 0 ? options.renderers : DefaultRenderers();
-    // Nothing may wait for a click: failures are told in the lines.
-    job.dontStopForFailures = true;
-    if (options.skipExisting) {
-        // What an earlier, interrupted batch finished is told, not made again.
-        documents.clear();
-        for (const QString &path : std::as_const(job.documents)) {
-            if (IsUpToDate(job, path)) {
-                report.skipped(path);
-                progress.documentFinished();
-            } else {
-                documents.append(path);
-            }
+    // Written at every end but an interrupted listing: whole documents only, never a missing image.
+    int finished = 0;
+    if (job.documents.isEmpty()) {
+        QString why;
+        if (production && !production->finish(why)) {
+            warn(why);
+            finished = 1;
         }
-        job.documents = documents;
-        if (documents.isEmpty())
-            return report.failedCount() > 0 ? 1 : 0;
+        return report.failedCount() > 0 ? 1 : finished;
     }
 
-    HeadlessView view(documents);
+    HeadlessView view(job.documents);
     EngineContext context(dialogs, view, ProgramFolder());
     ConversionRun run(context);
-    BatchEvents lines(documents, report, progress, dialogs, options.quiet);
-    ConversionEvents &events = production ? production->prepare(job, lines) : lines;
+    BatchEvents lines(job.documents, report, progress, dialogs, options.quiet);
 
     running = &run;
-    run.run(job, events);
+    if (production) {
+        QString why;
+        if (!production->run(run, job, lines, why)) {
+            warn(why);
+            finished = 1;
+        }
+    } else {
+        run.run(job, lines);
+    }
     running = nullptr;
     progress.clear();
 
-    const int finished = finishProduction(0);
     if (interrupt.received()) {
         // The engine has dropped the document in hand whole; every document reported stays.
         if (!options.quiet)
@@ -169,7 +168,7 @@ int RunBatch(const Options &options)
 int RollBackProduction(const Options &options)
 {
     QString why;
-    if (!ProductionWriter::RollBack(QDir(options.production.folder).absolutePath(), why)) {
+    if (!ProductionBatch::RollBack(options.production.folder, why)) {
         warn(why);
         return 1;
     }

@@ -10,7 +10,8 @@ void BatchEvents::documentStarted(int document)
     m_progress.documentStarted(GetFileName(m_documents.value(document - 1)));
 }
 
-void BatchEvents::documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
+void BatchEvents::documentConverted(int document, int pages, const QStringList &, bool replacedEarlier,
+                                    const RenderNotes &notes)
 {
     const QString &path = m_documents.at(document - 1);
     m_report.converted(path, pages, notes);

@@ -24,7 +24,8 @@ public:
     }
 
     void documentStarted(int document) override;
-    void documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes) override;
+    void documentConverted(int document, int pages, const QStringList &files, bool replacedEarlier,
+                           const RenderNotes &notes) override;
     void documentReplaced(int document, int by) override;
     void documentFailed(int document, const DocumentFailure &failure) override;
 

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "checkedjob.h"
 #include "fileprobe.h"
 #include "namebytes.h"
 #include "productionwriter.h"
@@ -8,6 +9,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QRegularExpression>
+
+#include <limits>
 
 namespace {
 
@@ -240,6 +243,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
         }
         o.profile.kind = *kind;
+        o.kindChosen = true;
     }
     if (parser.isSet(resolution)) {
         const std::optional<int> dpi =
@@ -256,6 +260,7 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
         }
         o.profile.resolution = *dpi;
+        o.resolutionChosen = true;
     }
     if (parser.isSet(threshold)) {
         const std::optional<int> percent =
@@ -283,7 +288,9 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     if (parser.isSet(timeLimit)) {
         bool ok = false;
         const double minutes = parser.value(timeLimit).toDouble(&ok);
-        if (!ok || !(minutes > 0) || minutes > 100000) {
+        // Given, it is a limit: 0 would be the default, which is had by not giving it. The rest
+        // of its limits are the batch core's.
+        if (!ok || !(minutes > 0)) {
             result.error = QStringLiteral("--time-limit wants minutes, more than 0 (0.5 is half a minute)");
             return result;
         }
@@ -292,8 +299,8 @@ ParsedOptions ParseOptions(const QStringList &arguments)
     const bool producing = parser.isSet(production);
     if (parser.isSet(digits)) {
         // In a production the digits are the production number's, which runs across the batch.
-        const int most = producing ? ProductionSettings::MaxDigits : 9;
-        const std::optional<int> n = wholeNumber(parser.value(digits), 1, most);
+        const int most = producing ? ProductionSettings::MaxDigits : BatchLimits::MaxPageDigits;
+        const std::optional<int> n = wholeNumber(parser.value(digits), 0, std::numeric_limits<int>::max());
         if (!n) {
             result.error = QStringLiteral("--digits wants a number from 1 to %1").arg(most);
             return result;
@@ -304,18 +311,18 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             o.pageDigits = *n;
     }
     if (parser.isSet(pages)) {
-        QString why;
-        const std::optional<PageSelection> selection = PageSelection::parse(parser.value(pages), &why);
-        if (!selection) {
-            result.error = QStringLiteral("--pages wants pages and ranges such as 1-3,7,10-: ") + why;
+        o.pages = parser.value(pages);
+        // Empty would mean every page, which is had by not giving it.
+        if (o.pages.isEmpty()) {
+            result.error = QStringLiteral("--pages wants pages and ranges such as 1-3,7,10-");
             return result;
         }
-        o.pages = *selection;
     }
     if (parser.isSet(renderers)) {
-        const std::optional<int> n = wholeNumber(parser.value(renderers), 1, 256);
+        // Given, it is a number of renderers: 0 would be the default, had by not giving it.
+        const std::optional<int> n = wholeNumber(parser.value(renderers), BatchLimits::MinRenderers, std::numeric_limits<int>::max());
         if (!n) {
-            result.error = QStringLiteral("--renderers wants a number from 1 to 256");
+            result.error = QStringLiteral("--renderers wants a number from %1 to %2").arg(BatchLimits::MinRenderers).arg(BatchLimits::MaxRenderers);
             return result;
         }
         o.renderers = *n;
@@ -377,17 +384,42 @@ ParsedOptions ParseOptions(const QStringList &arguments)
                 }
             }
         }
-        // What courts ask for unless the user chose otherwise: black and white, Group 4, 300 dpi.
-        if (!parser.isSet(profile))
-            o.profile.kind = ImageProfile::Kind::BlackAndWhite;
-        if (!parser.isSet(resolution) && ImageProfile::takesResolution(o.profile.kind))
-            o.profile.resolution = 300;
     }
     for (const QCommandLineOption *only : productionOptions.productionOnly()) {
         if (!producing && parser.isSet(*only)) {
             result.error = QStringLiteral("--%1 is for --production").arg(only->names().constLast());
             return result;
         }
+    }
+    // Every limit of the job is the batch core's, the window's too.
+    if (const auto [choice, problem] = ChoicesProblem(o.choices()); choice != BatchChoices::Choice::None) {
+        using Choice = BatchChoices::Choice;
+        switch (choice) {
+        case Choice::PageDigits:
+            result.error = QStringLiteral("--digits wants ") + problem;
+            break;
+        case Choice::Renderers:
+            result.error = QStringLiteral("--renderers wants ") + problem;
+            break;
+        case Choice::TimeLimit:
+            result.error = QStringLiteral("--time-limit wants ") + problem;
+            break;
+        case Choice::Pages:
+            result.error = QStringLiteral("--pages wants ") + problem;
+            break;
+        case Choice::Prefix:
+            result.error = QStringLiteral("--production wants --prefix: ") + problem;
+            break;
+        case Choice::Numbers:
+            result.error = QStringLiteral("--digits or --start: ") + problem;
+            break;
+        case Choice::StampText:
+            result.error = QStringLiteral("--stamp-text: ") + problem;
+            break;
+        case Choice::None:
+            break;
+        }
+        return result;
     }
     if (!producing && o.besideSource == parser.isSet(output)) {
         result.error = QStringLiteral("choose where the TIFF files go: --output DIR or --beside-source");
@@ -415,4 +447,28 @@ ParsedOptions ParseOptions(const QStringList &arguments)
             return result;
     }
     return result;
+}
+
+BatchChoices Options::choices() const
+{
+    BatchChoices c;
+    c.method = ConversionJob::Method::Ghostscript;
+    c.multipage = multipage;
+    c.keepPartialDocuments = keepPartial;
+    c.pageDigits = pageDigits;
+    c.padToPageCount = padToPageCount;
+    c.pages = pages;
+    c.timeLimitMinutes = timeLimitMinutes;
+    c.destination = besideSource ? ConversionJob::Destination::BesideSource : ConversionJob::Destination::Folder;
+    if (!besideSource)
+        c.outputFolder = QDir::toNativeSeparators(QDir(outputFolder).absolutePath());
+    c.profile = profile;
+    c.kindChosen = kindChosen;
+    c.resolutionChosen = resolutionChosen;
+    c.renderers = renderers;
+    // Nothing may wait for a click: failures are told in the lines.
+    c.dontStopForFailures = true;
+    if (!production.folder.isEmpty())
+        c.production = production;
+    return c;
 }

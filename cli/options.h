@@ -1,7 +1,7 @@
 #pragma once
 
+#include "batchchoices.h"
 #include "imageprofile.h"
-#include "pageselection.h"
 #include "password.h"
 #include "productionsettings.h"
 
@@ -25,7 +25,7 @@ struct Options
     bool padToPageCount = false; // as many digits as the document's page count has, if more
     bool skipExisting = false;   // a document whose output is complete and newer is not converted again
     double timeLimitMinutes = 0; // 0: the engine's default
-    PageSelection pages;         // of each document; all by default
+    QString pages;               // of each document, "1-3,7,10-"; empty: all
     QString outputFolder; // empty: beside each source
     bool besideSource = false;
     int renderers = 0; // 0: the default
@@ -34,11 +34,16 @@ struct Options
     bool json = false;
     bool quiet = false;
     ImageProfile profile; // the kind of image and its resolution
+    bool kindChosen = false;       // --profile given
+    bool resolutionChosen = false; // --resolution given
     std::optional<Password> password; // --password-file: tried on every locked document
     // --production DIR: the pages numbered across the batch, stamped, with their text and load
     // files; its folder empty: none. --prefix, --start and --digits give the number; --force,
     // --resume how it begins.
     ProductionSettings production;
+
+    // The choices for the batch core, which checks them.
+    BatchChoices choices() const;
 };
 
 // The options, or the reason they make no sense (a usage error).

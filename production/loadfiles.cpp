@@ -1,6 +1,5 @@
 #include "loadfiles.h"
 
-#include "pagestamp.h"
 #include "pathnames.h"
 
 namespace {
@@ -30,14 +29,6 @@ QString numberedPath(const QString &part, qint64 index, const QString &name)
 }
 
 } // namespace
-
-QString ProductionKey(const QString &prefix, qint64 number, int digits)
-{
-    PageStamp stamp; // the key each page is stamped with
-    stamp.prefix = prefix;
-    stamp.digits = digits;
-    return stamp.key(number);
-}
 
 QString ProductionImagePath(qint64 index, const QString &key)
 {

@@ -13,9 +13,6 @@ struct ProducedDocument
     QStringList images; // each page's image, relative to the production folder, with backslashes
 };
 
-// The production number: the prefix and the number, zero-padded to `digits`.
-QString ProductionKey(const QString &prefix, qint64 number, int digits);
-
 // The image of the production's image at `index` (from 0, counting images written): folders of
 // ImagesPerFolder, IMAGES\001 first.
 QString ProductionImagePath(qint64 index, const QString &key);

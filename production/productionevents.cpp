@@ -26,19 +26,21 @@ void ProductionEvents::documentStarted(int document)
     m_inner.documentStarted(document);
 }
 
-void ProductionEvents::documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
+std::optional<DocumentFailure> ProductionEvents::finish(int document, const QStringList &files)
+{
+    const QString why = m_writer.place(m_documents.value(document - 1), files,
+                                       m_texts ? std::optional<QByteArray>(m_texts->take(document)) : std::nullopt);
+    if (why.isEmpty())
+        return std::nullopt;
+    // Told failed by the run, and recorded so when it is.
+    return DocumentFailure{DocumentFailure::Reason::PagesNotPlaced, QStringLiteral("pages could not be written: ") + why, why};
+}
+
+void ProductionEvents::documentConverted(int document, int pages, const QStringList &files, bool replacedEarlier,
+                                         const RenderNotes &notes)
 {
     m_told = document;
-    const QString why = m_writer.place(m_documents.value(document - 1), m_pageFiles(document, pages),
-                                       m_texts ? std::optional<QByteArray>(m_texts->take(document)) : std::nullopt);
-    if (why.isEmpty()) {
-        m_inner.documentConverted(document, pages, replacedEarlier, notes);
-        return;
-    }
-    ++m_notPlaced;
-    const DocumentFailure failure{DocumentFailure::Reason::PagesNotPlaced, QStringLiteral("pages could not be written: ") + why, why};
-    m_writer.fail(m_documents.value(document - 1), failure.words);
-    m_inner.documentFailed(document, failure);
+    m_inner.documentConverted(document, pages, files, replacedEarlier, notes);
 }
 
 void ProductionEvents::documentFailed(int document, const DocumentFailure &failure)
@@ -56,12 +58,4 @@ void ProductionEvents::documentStopped(int document)
     if (m_texts)
         m_texts->drop(document);
     m_inner.documentStopped(document);
-}
-
-void ProductionEvents::runFinished(const RunSummary &summary)
-{
-    RunSummary told = summary;
-    told.converted -= m_notPlaced;
-    told.failed += m_notPlaced;
-    m_inner.runFinished(told);
 }

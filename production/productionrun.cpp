@@ -1,8 +1,6 @@
 #include "productionrun.h"
 
 #include "conversionjob.h"
-#include "gsbackend.h"
-#include "pathnames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -55,31 +53,12 @@ ConversionEvents &ProductionRun::prepare(ConversionJob &job, ConversionEvents &i
     for (qsizetype i = 1; i <= job.documents.size(); ++i)
         job.outputNames.append(QStringLiteral("d%1").arg(i));
 
-    const QString work = workFolder();
-    const QStringList names = job.outputNames;
-    const QStringList documents = job.documents;
-    auto pageFiles = [work, names](int document, int pages) {
-        QStringList files;
-        const QString output = JoinPath(work, names.value(document - 1) + QStringLiteral(".tif"));
-        const int width = PageNumberWidth(1, true, pages);
-        for (int page = 1; page <= pages; ++page)
-            files.append(PageFileName(output, page, width));
-        return files;
-    };
+    job.stamp = settings.pageStamp();
+
     m_texts.reset();
     if (settings.text)
-        m_texts = std::make_unique<TextReader>(documents, work, m_programFolder, m_password);
-    m_events = std::make_unique<ProductionEvents>(inner, m_writer, documents, pageFiles, m_texts.get());
-
-    job.stamp = PageStamp();
-    if (settings.stamp) {
-        job.stamp.prefix = settings.numbers.prefix;
-        job.stamp.digits = settings.numbers.digits;
-        job.stamp.text = settings.stampText;
-        job.stamp.corner = settings.corner;
-        ProductionEvents *events = m_events.get();
-        job.stamp.firstNumber = [events](int document) { return events->firstNumber(document); };
-    }
+        m_texts = std::make_unique<TextReader>(job.documents, workFolder(), m_programFolder, m_password);
+    m_events = std::make_unique<ProductionEvents>(inner, m_writer, job.documents, m_texts.get());
     return *m_events;
 }
 

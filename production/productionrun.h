@@ -4,6 +4,7 @@
 #include "productionevents.h"
 #include "productionsettings.h"
 #include "productionwriter.h"
+#include "runsteps.h"
 #include "textreader.h"
 
 #include <QTemporaryDir>
@@ -38,8 +39,11 @@ public:
     void fail(const QString &document, const QString &reason) { m_writer.fail(document, reason); }
 
     // Points the job at the work folder, in page files, with the production's profile and stamp,
-    // and returns the events to run it with: `inner`'s, with every document placed before it is told.
+    // and returns the events to run it with: `inner`'s, with every failure recorded.
     ConversionEvents &prepare(ConversionJob &job, ConversionEvents &inner);
+    // What the prepared job is run with beside it: the stamp's numbers, and each converted
+    // document placed in the production before it is told.
+    RunSteps steps() const { return {m_events.get(), m_events.get()}; }
 
     // The password tried on locked documents when their text is read (the renderer has its own).
     void setPassword(const std::optional<Password> &password) { m_password = password; }

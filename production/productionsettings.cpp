@@ -48,6 +48,17 @@ QString ProductionSettings::numbersProblem(const ProductionNumbers &numbers)
     return {};
 }
 
+PageStamp ProductionSettings::pageStamp() const
+{
+    PageStamp value;
+    value.prefix = numbers.prefix;
+    value.digits = numbers.digits;
+    value.text = stampText;
+    value.corner = corner;
+    value.on = stamp;
+    return value;
+}
+
 QString ProductionSettings::cornerKey(PageStamp::Corner corner)
 {
     for (const auto &[c, key] : corners()) {

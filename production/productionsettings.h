@@ -38,6 +38,9 @@ struct ProductionSettings
     // Why the numbers do not fit the digits; empty when they do.
     static QString numbersProblem(const ProductionNumbers &numbers);
 
+    // The stamp its pages get and whose keys name their files (on only when they are stamped).
+    PageStamp pageStamp() const;
+
     static QString cornerKey(PageStamp::Corner corner);
     static std::optional<PageStamp::Corner> cornerOfKey(const QString &key);
 };

@@ -92,12 +92,13 @@ void removeEmptyFolders(const QString &folder)
     }
 }
 
-ProducedDocument produced(const ProductionNumbers &numbers, const ProductionJournal::Entry &entry)
+// The stamp's key names each page's file: the number drawn on a page is its file's name.
+ProducedDocument produced(const PageStamp &stamp, const ProductionJournal::Entry &entry)
 {
     ProducedDocument document;
     document.source = entry.source;
     for (int page = 0; page < entry.pages; ++page) {
-        const QString key = ProductionKey(numbers.prefix, entry.first + page, numbers.digits);
+        const QString key = stamp.key(entry.first + page);
         document.keys.append(key);
         document.images.append(ProductionImagePath(entry.firstImage + page, key));
     }
@@ -155,7 +156,7 @@ void ProductionWriter::record(const ProductionJournal::Entry &entry)
         m_failures.append(ConcordanceValue(entry.source) + u'\t' + ConcordanceValue(entry.reason));
         return;
     }
-    m_documents.append(produced(m_header.settings.numbers, entry));
+    m_documents.append(produced(m_header.settings.pageStamp(), entry));
     m_next = entry.first + entry.pages;
     m_imagesWritten = entry.firstImage + entry.pages;
 }
@@ -183,6 +184,7 @@ QString ProductionWriter::textFile(qint64 imageIndex, const QString &key) const
 QString ProductionWriter::place(const QString &source, const QStringList &pages, const std::optional<QByteArray> &text)
 {
     const ProductionNumbers &numbers = m_header.settings.numbers;
+    const PageStamp stamp = m_header.settings.pageStamp();
     const qint64 last = m_next + pages.size() - 1;
     if (pages.isEmpty())
         return QStringLiteral("no page to place");
@@ -199,7 +201,7 @@ QString ProductionWriter::place(const QString &source, const QStringList &pages,
     QStringList placed;
     QString why;
     for (qsizetype i = 0; i < pages.size() && why.isEmpty(); ++i) {
-        const QString key = ProductionKey(numbers.prefix, m_next + i, numbers.digits);
+        const QString key = stamp.key(m_next + i);
         const QString target = pathOf(ProductionImagePath(m_imagesWritten + i, key));
         if (!makeFolder(GetParentFolder(target), true, why))
             break;
@@ -211,7 +213,7 @@ QString ProductionWriter::place(const QString &source, const QStringList &pages,
         }
     }
     if (why.isEmpty() && text) {
-        const QString target = textFile(m_imagesWritten, ProductionKey(numbers.prefix, m_next, numbers.digits));
+        const QString target = textFile(m_imagesWritten, stamp.key(m_next));
         if (makeFolder(GetParentFolder(target), true, why) && writeNew(target, *text, why))
             placed.append(target);
     }

@@ -3,11 +3,14 @@
 #include "conversionevents.h"
 #include "conversionjob.h"
 #include "rundialogs.h"
+#include "runsteps.h"
+#include "stampnumbering.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class AutomationProvider;
 class ConversionView;
@@ -46,6 +49,13 @@ public:
     // The job of the run under way, and who hears of it.
     ConversionJob job;
     ConversionEvents *events = ConversionEvents::silent();
+    // What the front end handed the run beside the job.
+    RunSteps steps;
+    // A stamped document's first number, when it can be known now.
+    std::optional<qint64> stampFirst(int document) const
+    {
+        return steps.numbering ? steps.numbering->firstNumber(document) : std::nullopt;
+    }
     // The run's renderers kept warm; null outside a run.
     WarmRenderers *warmRenderers = nullptr;
 

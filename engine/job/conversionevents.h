@@ -3,6 +3,8 @@
 #include "documentfailure.h"
 #include "rendernotes.h"
 
+#include <QStringList>
+
 // How a run went, told at its end.
 struct RunSummary
 {
@@ -40,12 +42,15 @@ public:
         Q_UNUSED(pages);
         Q_UNUSED(total);
     }
-    // Every page reached its final name. `replacedEarlier`: an earlier document of this run wrote
-    // the same output name. `notes`: what the renderer substituted or repaired on the way.
-    virtual void documentConverted(int document, int pages, bool replacedEarlier, const RenderNotes &notes)
+    // Every page reached its final name. `files`: what was written for it, in page order (its
+    // page files, or the one multipage file). `replacedEarlier`: an earlier document of this run
+    // wrote the same output name. `notes`: what the renderer substituted or repaired on the way.
+    virtual void documentConverted(int document, int pages, const QStringList &files, bool replacedEarlier,
+                                   const RenderNotes &notes)
     {
         Q_UNUSED(document);
         Q_UNUSED(pages);
+        Q_UNUSED(files);
         Q_UNUSED(replacedEarlier);
         Q_UNUSED(notes);
     }

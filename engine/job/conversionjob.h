@@ -41,7 +41,8 @@ struct ConversionJob
     // A document still rendering after this many minutes is ended and fails; 0: the default, 10
     // minutes and half a minute for each page (see TimeLimitMinutes).
     double timeLimitMinutes = 0;
-    // A production's stamp on every page (Ghostscript only); off unless its firstNumber is set.
+    // A production's stamp on every page (Ghostscript only), when on; its numbers come from the
+    // run's StampNumbering.
     PageStamp stamp;
 };
 

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-#include <optional>
-
 // What a production draws on every page as it is rendered (never in a second pass over the
 // images): its production number (prefix and zero-padded counter, ABC000000001) and, optionally,
 // a line of text ("CONFIDENTIAL"), in a corner, in a band the page's content is scaled down a
@@ -17,25 +14,21 @@ struct PageStamp
     int digits = 9;     // the counter's width
     QString text;       // printable Latin-1, at most MaxTextLength; empty: the number alone
     Corner corner = Corner::BottomRight;
-
-    // The number of document `document`'s first page (documents count from 1), later pages
-    // counting on. Empty while it cannot be known yet (an earlier document is still rendering
-    // and its page count is not known): the document is then not begun ahead of its turn. In its
-    // turn, with every earlier document told, it always answers; a document begun ahead under a
-    // number that is no longer its own is rendered again.
-    std::function<std::optional<qint64>(int document)> firstNumber;
+    // Drawn at all; each document's first number comes from the run's StampNumbering.
+    bool on = false;
 
     static constexpr int MaxTextLength = 60;
     static constexpr int MaxPrefixLength = 40;
     static constexpr int MaxDigits = 18; // every counter of that width fits in 64 bits
 
-    bool isOn() const { return bool(firstNumber); }
+    bool isOn() const { return on; }
     // Printable Latin-1 (the stamp's font has no other letters), at most MaxTextLength.
     static bool isValidText(const QString &text);
     // Letters, digits, - and _ (ASCII), at most MaxPrefixLength.
     static bool isValidPrefix(const QString &prefix);
     // Everything a renderer is handed can be drawn as it stands.
     bool isValid() const;
-    // The production number of a page: the prefix and `number` padded to the digits.
+    // The production number of a page: the prefix and `number` padded to the digits. The one
+    // rule for the number drawn on a page (StampProgram draws this form) and the name of its file.
     QString key(qint64 number) const;
 };

@@ -5,6 +5,7 @@
 #include "filechange.h"
 #include "fileprobe.h"
 #include "operation.h"
+#include "outputnames.h"
 #include "password.h"
 #include "passwordrender.h"
 #include "pathnames.h"
@@ -184,16 +185,6 @@ void RemovePages(const QStringList &pages)
 }
 
 } // namespace
-
-QString PageFileName(const QString &outputName, int page, int digits)
-{
-    return RemoveExtension(outputName) + QStringLiteral("-%1.tif").arg(page, digits, 10, QChar(u'0'));
-}
-
-int PageNumberWidth(int pageDigits, bool padToPageCount, int pageCount)
-{
-    return padToPageCount ? std::max(pageDigits, int(QString::number(pageCount).size())) : pageDigits;
-}
 
 DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &request)
 {

@@ -58,10 +58,3 @@ struct GhostscriptRequest
 // (report-001.tif, report-002.tif, ...), or leaves them staged for the joiner.
 DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &request);
 
-// The name of page `page` (from 1) for an output name, its number at least `digits` long:
-// C:\Out\report.tif, 2 -> C:\Out\report-002.tif.
-QString PageFileName(const QString &outputName, int page, int digits = 3);
-
-// How many digits a document's page numbers get: `pageDigits`, or as many as its page count has
-// when `padToPageCount` and that is more.
-int PageNumberWidth(int pageDigits, bool padToPageCount, int pageCount);

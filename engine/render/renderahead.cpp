@@ -45,7 +45,7 @@ void RenderAhead::fill(int current)
         // Stamped pages need the document's first number, known only once every earlier
         // document's page count is.
         std::optional<qint64> stampFirst;
-        if (job.stamp.isOn() && !(stampFirst = job.stamp.firstNumber(index)))
+        if (job.stamp.isOn() && !(stampFirst = m_context.stampFirst(index)))
             continue;
         m_pending[index] = start(job.documents[index - 1], stampFirst);
         if (m_pending[index])

@@ -4,12 +4,14 @@
 #include "childprocess.h"
 #include "conversionevents.h"
 #include "conversionview.h"
+#include "documentfinisher.h"
 #include "enginecontext.h"
 #include "fileprobe.h"
 #include "gsbackend.h"
 #include "jobentries.h"
 #include "multipage.h"
 #include "operation.h"
+#include "outputnames.h"
 #include "passwordrender.h"
 #include "pathnames.h"
 #include "pdfpagecount.h"
@@ -33,16 +35,18 @@ ConversionRun::ConversionRun(EngineContext &context)
 
 ConversionRun::~ConversionRun() = default;
 
-void ConversionRun::run(const ConversionJob &job, ConversionEvents &events)
+void ConversionRun::run(const ConversionJob &job, ConversionEvents &events, const RunSteps &steps)
 {
     if (m_isConverting)
         return;
     m_isConverting = true;
     m_context.clearStop();
     m_context.events = &events;
+    m_context.steps = steps;
     const auto done = qScopeGuard([this] {
         endRenderers();
         m_context.events = ConversionEvents::silent();
+        m_context.steps = {};
         m_isConverting = false;
     });
     convertAll(job);
@@ -174,19 +178,8 @@ bool ConversionRun::convertDocument(Operation &op, int i)
     if (m_context.stopRequested())
         return false;
 
-    QString base;
-    op.step(138, [&] {
-        base = job.outputNames.isEmpty() ? RemoveExtension(GetFileName(path)) : job.outputNames.value(i - 1);
-    });
     QString outputName;
-    if (job.destination == ConversionJob::Destination::Folder) {
-        op.step(142, [&] { outputName = JoinPath(job.outputFolder, base + QStringLiteral(".tif")); });
-        op.step(144, [] {});
-    } else if (job.destination == ConversionJob::Destination::BesideSource) {
-        op.step(148, [&] { outputName = JoinPath(GetParentFolder(path), base + QStringLiteral(".tif")); });
-        op.step(150, [] {});
-    }
-    op.step(152, [&] { outputName = CollapseBackslashes(outputName); });
+    op.step(138, [&] { outputName = OutputName(job, i); });
 
     m_context.dialogs.takeNoted(); // nothing noted for an earlier document counts for this one
     DocumentResult result = renderDocument(op, i, path, outputName);
@@ -205,7 +198,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
     // pages go with the render, and it is rendered again.
     std::optional<qint64> stampFirst;
     if (job.stamp.isOn() && job.method == ConversionJob::Method::Ghostscript) {
-        stampFirst = job.stamp.firstNumber(i);
+        stampFirst = m_context.stampFirst(i);
         if (ahead && ahead->stampFirst != stampFirst)
             ahead.reset();
     }
@@ -283,11 +276,21 @@ void ConversionRun::finishDocument(int i, const QString &outputName, DocumentRes
 {
     ConversionEvents &events = *m_context.events;
     const QStringList noted = m_context.dialogs.takeNoted();
+    if (result.converted && m_context.steps.finisher) {
+        // The front end's own step (a production places the pages): refused, the document failed.
+        if (const std::optional<DocumentFailure> refused = m_context.steps.finisher->finish(i, result.pages)) {
+            for (const QString &file : std::as_const(result.pages))
+                QFile::remove(file); // what this run wrote for it and the step did not take
+            ++m_failed;
+            events.documentFailed(i, *refused);
+            return;
+        }
+    }
     if (result.converted) {
         ++m_converted;
         const auto earlier = m_written.constFind(outputName);
         const bool replaced = earlier != m_written.cend();
-        events.documentConverted(i, result.pageCount, replaced, result.notes);
+        events.documentConverted(i, result.pageCount, result.pages, replaced, result.notes);
         if (replaced) {
             // The later one wins whole: what the earlier one wrote and this one did not replace goes.
             for (const QString &file : earlier->files) {

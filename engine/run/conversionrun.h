@@ -2,6 +2,7 @@
 
 #include "conversionjob.h"
 #include "documentresult.h"
+#include "runsteps.h"
 
 #include <QHash>
 #include <QString>
@@ -26,8 +27,9 @@ public:
     ~ConversionRun();
 
     // Runs the job to its end (or its Stop), telling `events` what becomes of each document.
+    // `steps`: the stamp's numbers and the step each converted document takes before it is told.
     // Does nothing while a run is under way.
-    void run(const ConversionJob &job, ConversionEvents &events);
+    void run(const ConversionJob &job, ConversionEvents &events, const RunSteps &steps = {});
     bool IsConverting() const { return m_isConverting; }
 
     // Ends every renderer at once; the document in hand is dropped whole and leaves nothing it

@@ -221,6 +221,8 @@ private slots:
         QTest::newRow("two and a half minutes") << Settings{{"TimeLimit", "2.5"}} << 2.5;
         QTest::newRow("negative") << Settings{{"TimeLimit", "-1"}} << 0.0;
         QTest::newRow("not a number") << Settings{{"TimeLimit", "soon"}} << 0.0;
+        QTest::newRow("the most") << Settings{{"TimeLimit", "100000"}} << 100000.0;
+        QTest::newRow("past the most") << Settings{{"TimeLimit", "100001"}} << 0.0;
     }
     void timeLimitComesFromTheStoredChoice()
     {
@@ -230,6 +232,29 @@ private slots:
         f.store(stored);
         Form1 &window = f.load();
         QCOMPARE(window.job().timeLimitMinutes, minutes);
+    }
+
+    // The renderers are remembered too, within the command line's limits: out of them, one per core.
+    void renderersComeFromTheStoredChoice_data()
+    {
+        QTest::addColumn<Settings>("stored");
+        QTest::addColumn<int>("renderers");
+        QTest::newRow("nothing stored") << Settings{} << DefaultRenderers();
+        QTest::newRow("one") << Settings{{"Renderers", "1"}} << 1;
+        QTest::newRow("the most") << Settings{{"Renderers", "256"}} << 256;
+        QTest::newRow("past the most") << Settings{{"Renderers", "257"}} << DefaultRenderers();
+        QTest::newRow("zero") << Settings{{"Renderers", "0"}} << DefaultRenderers();
+        QTest::newRow("negative") << Settings{{"Renderers", "-2"}} << DefaultRenderers();
+        QTest::newRow("not a number") << Settings{{"Renderers", "many"}} << DefaultRenderers();
+    }
+    void renderersComeFromTheStoredChoice()
+    {
+        QFETCH(Settings, stored);
+        QFETCH(int, renderers);
+        WindowFixture f;
+        f.store(stored);
+        Form1 &window = f.load();
+        QCOMPARE(window.job().renderers, renderers);
     }
 
     void browseThatCannotStoreIsReported()

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -212,6 +213,106 @@ private slots:
         QCOMPARE(w.jobListModel()->status(2), QStringLiteral("Done, 1 page"));
         QCOMPARE(f.dialogs->shown.constLast(),
                  QStringLiteral("Production written to %1: 2 documents, 3 pages.").arg(folder));
+    }
+
+    // Resumed, a document that failed before the production was interrupted is failed again in
+    // its row, with the reason it failed with then, and not rendered again; only the documents
+    // the production placed read "Already produced".
+    void aDocumentThatFailedBeforeResumesFailed()
+    {
+        WindowFixture f;
+        Form1 &w = window(f);
+        w.dontStopBox()->click();
+        const QString folder = f.scratch(QStringLiteral("prod"));
+        w.jobListModel()->append({pdf("a.pdf"), pdf("damaged.pdf")});
+        w.produce(settings(folder));
+        const QString failedThen = w.jobListModel()->status(2);
+        QVERIFY2(failedThen.startsWith(QStringLiteral("Failed: ")), qPrintable(failedThen));
+        const QByteArray report = ReadBytes(folder + QStringLiteral("/DATA/ABC-failed.txt"));
+
+        w.jobListModel()->setStatus(1, QString());
+        w.jobListModel()->setStatus(2, QString());
+        w.jobListModel()->append(QStringList{pdf("b.pdf")});
+        QStringList damagedStatuses;
+        connect(w.jobListModel(), &QAbstractItemModel::dataChanged, &w, [&] {
+            if (!w.jobListModel()->status(2).isEmpty())
+                damagedStatuses.append(w.jobListModel()->status(2));
+        });
+        f.dialogs->shown.clear();
+        f.dialogs->choiceAnswers = {0}; // Resume
+        w.produce(settings(folder));
+
+        QCOMPARE(w.jobListModel()->status(1), QStringLiteral("Already produced"));
+        QCOMPARE(w.jobListModel()->status(2), failedThen);
+        QCOMPARE(damagedStatuses.first(), failedThen); // told so at once, never "Waiting" or "Converting"
+        QCOMPARE(w.jobListModel()->status(3), QStringLiteral("Done, 1 page"));
+        QCOMPARE(ReadBytes(folder + QStringLiteral("/DATA/ABC-failed.txt")), report); // failed once, not twice
+        const ProductionValidation v = ValidateProduction(folder, QStringLiteral("ABC"), 1, 9);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QCOMPARE(v.documents.size(), 2);
+        QCOMPARE(f.dialogs->shown.constLast(),
+                 QStringLiteral("Production written to %1: 2 documents, 3 pages; 1 failed (see %1/DATA/ABC-failed.txt).")
+                     .arg(folder));
+    }
+
+    // The same documents and choices make the same production from the window and from the
+    // command line: the load files byte for byte, and images that show the same in the same kind.
+    void theWindowAndTheCommandLineMakeTheSameProduction_data()
+    {
+        QTest::addColumn<QString>("windowProfile");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("colour default: black and white") << "Colour" << QStringList{};
+        QTest::newRow("greyscale at 150 dpi") << "Greyscale" << QStringList{"--profile", "greyscale", "--resolution", "150"};
+    }
+
+    void theWindowAndTheCommandLineMakeTheSameProduction()
+    {
+        QFETCH(QString, windowProfile);
+        QFETCH(QStringList, options);
+        WindowFixture f;
+        Form1 &w = window(f);
+        w.profileBox()->setCurrentText(windowProfile);
+        w.resolutionBox()->setValue(150);
+        w.dontStopBox()->click();
+        const QStringList documents{pdf("a.pdf"), pdf("damaged.pdf"), pdf("b.pdf")};
+        w.jobListModel()->append(documents);
+        const QString fromWindow = f.scratch(QStringLiteral("window"));
+        ProductionSettings s = settings(fromWindow);
+        s.numbers = {QStringLiteral("ABC"), 41, 6};
+        s.stampText = QStringLiteral("CONFIDENTIAL");
+        w.produce(s);
+
+        const QString fromCommandLine = f.scratch(QStringLiteral("cli"));
+        QDir().mkpath(f.scratch(QStringLiteral("clitemp")));
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), f.scratch(QStringLiteral("clitemp")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.scratch(QStringLiteral("cliconfig")));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(QUORVANE_CONVERT),
+                  QStringList{"--production", fromCommandLine, "--prefix", "ABC", "--start", "41", "--digits", "6",
+                              "--stamp-text", "CONFIDENTIAL", "-q"}
+                      + options + documents);
+        QVERIFY(cli.waitForFinished(300000));
+        QCOMPARE(cli.exitCode(), 1); // the damaged document failed
+
+        for (const char *file : {"/DATA/ABC.opt", "/DATA/ABC.dat", "/DATA/ABC-failed.txt"}) {
+            const QByteArray window = ReadBytes(fromWindow + QString::fromLatin1(file));
+            QVERIFY2(!window.isEmpty(), file);
+            QVERIFY2(window == ReadBytes(fromCommandLine + QString::fromLatin1(file)), file);
+        }
+        const ProductionValidation v = ValidateProduction(fromWindow, QStringLiteral("ABC"), 41, 6);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QCOMPARE(v.images.size(), 3);
+        for (const QString &image : v.images) {
+            const QString relative = QString(image).replace(u'\\', u'/');
+            const TiffPage a = ReadTiffPage(fromWindow + u'/' + relative);
+            const TiffPage b = ReadTiffPage(fromCommandLine + u'/' + relative);
+            QCOMPARE(a.bitsPerSample, b.bitsPerSample);
+            QCOMPARE(a.compression, b.compression);
+            QCOMPARE(a.xResolution, b.xResolution);
+            QCOMPARE(TiffContentDigest(fromWindow + u'/' + relative), TiffContentDigest(fromCommandLine + u'/' + relative));
+        }
     }
 
     // Production folders that no production of ours recorded: written into only when the user

@@ -24,9 +24,9 @@ public:
     void runStarted(int n) override { each([&](ConversionEvents &e) { e.runStarted(n); }); }
     void documentStarted(int d) override { each([&](ConversionEvents &e) { e.documentStarted(d); }); }
     void pageProgress(int d, int p, int t) override { each([&](ConversionEvents &e) { e.pageProgress(d, p, t); }); }
-    void documentConverted(int d, int p, bool r, const RenderNotes &n) override
+    void documentConverted(int d, int p, const QStringList &f, bool r, const RenderNotes &n) override
     {
-        each([&](ConversionEvents &e) { e.documentConverted(d, p, r, n); });
+        each([&](ConversionEvents &e) { e.documentConverted(d, p, f, r, n); });
     }
     void documentFailed(int d, const DocumentFailure &f) override
     {

@@ -528,6 +528,34 @@ private slots:
             QVERIFY2(got.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
+    // Resumed, a document that failed before is told failed again with the reason it failed with
+    // then, and not rendered again; only what the production placed is skipped.
+    void resumedTellsWhatFailedBeforeAsFailed()
+    {
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        const QString damaged = m_in + QStringLiteral("/damaged.pdf");
+        const QString one = m_in + QStringLiteral("/one.pdf");
+        const Result first = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("R"),
+                                            QStringLiteral("-j"), QStringLiteral("1"), damaged, one});
+        QVERIFY2(first.exitCode == 1, qPrintable(first.out + first.err));
+        const QStringList firstLines = first.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(firstLines.size(), 2);
+        const QString failedLine = firstLines.value(0);
+        QVERIFY2(failedLine.startsWith(QStringLiteral("failed  ")) && failedLine.endsWith(damaged), qPrintable(failedLine));
+        const QByteArray report = readBytes(production + QStringLiteral("/DATA/R-failed.txt"));
+
+        const QString text = m_in + QStringLiteral("/text.pdf");
+        const Result resumed = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--resume"), damaged, one, text});
+        QVERIFY2(resumed.exitCode == 1, qPrintable(resumed.out + resumed.err));
+        QCOMPARE(resumed.out.split(u'\n', Qt::SkipEmptyParts),
+                 QStringList({failedLine, QStringLiteral("skipped  up to date  ") + one, QStringLiteral("converted  2 pages  ") + text}));
+        QCOMPARE(readBytes(production + QStringLiteral("/DATA/R-failed.txt")), report); // failed once, not twice
+        const ProductionValidation v = ValidateProduction(production, QStringLiteral("R"), 1, 9);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QCOMPARE(v.documents.size(), 2);
+    }
+
     // Rolled back, a production leaves its folder as it found it: every image, text, load file
     // and its record go, also a page left by a document being placed; the user's own files stay.
     void rollbackTakesItAllOut()

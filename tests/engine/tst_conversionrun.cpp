@@ -1,3 +1,4 @@
+#include "documentfinisher.h"
 #include "enginerun.h"
 #include "minimalpdf.h"
 #include "processgone.h"
@@ -6,11 +7,36 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <unistd.h>
+
+namespace {
+
+// A front end's step for each converted document: what it was handed, and the documents it refuses.
+class RecordingFinisher : public DocumentFinisher
+{
+public:
+    std::optional<DocumentFailure> finish(int document, const QStringList &files) override
+    {
+        handed[document] = files;
+        present[document] = std::all_of(files.cbegin(), files.cend(), [](const QString &f) { return QFile::exists(f); });
+        if (!refused.contains(document))
+            return std::nullopt;
+        return DocumentFailure{DocumentFailure::Reason::PagesNotPlaced, QStringLiteral("pages could not be written: full"),
+                               QStringLiteral("full")};
+    }
+    QList<int> refused;
+    QMap<int, QStringList> handed;
+    QMap<int, bool> present; // every file there when it was handed over
+};
+
+} // namespace
 
 // The "Start Converting" operation over real PDFs, with real Ghostscript.
 class TestConversionRun : public QObject
@@ -102,6 +128,52 @@ private slots:
         QCOMPARE(r.view.pointers.last(), Pointer::Default);
         QVERIFY(!r.run.IsConverting());
         QVERIFY(QDir(m_temp + QStringLiteral("/ps")).entryList({QStringLiteral("current*")}, QDir::Files).isEmpty());
+    }
+
+    // The files written reach the front end's step and the converted event, in page order; a
+    // step's refusal is a failure the run counts and words like any other, and leaves nothing.
+    void aFinishersRefusalIsAFailureOfTheRun_data()
+    {
+        QTest::addColumn<bool>("multipage");
+        QTest::addColumn<bool>("dontStop");
+        QTest::addColumn<QString>("finalMessage");
+        QTest::newRow("pages, unattended") << false << true << "Done. 1 converted, 1 failed: see the list";
+        QTest::newRow("multipage, unattended") << true << true << "Done. 1 converted, 1 failed: see the list";
+        QTest::newRow("pages, attended") << false << false << "Done.";
+    }
+
+    void aFinishersRefusalIsAFailureOfTheRun()
+    {
+        QFETCH(bool, multipage);
+        QFETCH(bool, dontStop);
+        QFETCH(QString, finalMessage);
+        RecordingFinisher finisher;
+        finisher.refused = {1};
+        Run r(m_temp);
+        r.finisher = &finisher;
+        r.view.jobs.entries = {m_in + QStringLiteral("/two.pdf"), m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = m_out;
+        r.view.dontStopForFailures = dontStop;
+        r.view.renderers = 1;
+        if (multipage)
+            r.view.select(4);
+        r.start();
+
+        const QStringList twoFiles = multipage ? QStringList{m_out + QStringLiteral("/two.tif")}
+                                               : QStringList{m_out + QStringLiteral("/two-001.tif"), m_out + QStringLiteral("/two-002.tif")};
+        const QStringList oneFiles{m_out + (multipage ? QStringLiteral("/one.tif") : QStringLiteral("/one-001.tif"))};
+        QCOMPARE(finisher.handed.value(1), twoFiles);
+        QCOMPARE(finisher.handed.value(2), oneFiles);
+        QVERIFY(finisher.present.value(1) && finisher.present.value(2));
+        QCOMPARE(r.view.written.value(2), oneFiles);
+        QVERIFY(!r.view.written.contains(1)); // never told converted
+        QCOMPARE(r.view.events, QStringList({"started 2", "1 converting", QStringLiteral("1 failed %1").arg(int(DocumentFailure::Reason::PagesNotPlaced)),
+                                             "2 converting", "2 converted 1", "finished 1 1 0"}));
+        QCOMPARE(r.view.summary, (RunSummary{2, 1, 1, 0, 0}));
+        QCOMPARE(r.view.statuses.value(1), QStringLiteral("Failed: pages could not be written: full"));
+        QCOMPARE(r.dialogs.shown.constLast(), finalMessage);
+        // What the refused document wrote is gone; the other keeps its files.
+        QCOMPARE(FilesIn(m_out), QStringList{QFileInfo(oneFiles.first()).fileName()});
     }
 
     void aTrailingSeparatorGivesTheSameNames()

@@ -1,4 +1,5 @@
 #include "gsbackend.h"
+#include "outputnames.h"
 #include "rendererscript.h"
 #include "stagedpages.h"
 

@@ -82,7 +82,7 @@ class TestPageStamp : public QObject
     };
 
     // Converts the documents, stamped, into a fresh output folder.
-    Run convert(const QStringList &documents, const PageStamp &stamp, const ImageProfile &profile = {},
+    Run convert(const QStringList &documents, const NumberedStamp &stamp, const ImageProfile &profile = {},
                 int renderers = 1, const QString &programFolder = QStringLiteral(QUORVANE_DIST_DIR),
                 const PageSelection &pages = {}, const std::function<void(FakeView &)> &prepare = {})
     {
@@ -104,9 +104,9 @@ class TestPageStamp : public QObject
         return {r.view.outputFolder, r.view.statuses, r.view.events, r.view.failures, left};
     }
 
-    static PageStamp Stamp(const QString &text, PageStamp::Corner corner, std::function<std::optional<qint64>(int)> first)
+    static NumberedStamp Stamp(const QString &text, PageStamp::Corner corner, std::function<std::optional<qint64>(int)> first)
     {
-        PageStamp stamp;
+        NumberedStamp stamp;
         stamp.prefix = QStringLiteral("ABC");
         stamp.digits = 9;
         stamp.text = text;
@@ -168,7 +168,7 @@ private slots:
         QFETCH(QString, text);
         const QString pdf = m_dir.filePath(QStringLiteral("black.pdf"));
         QVERIFY(WriteTestPdf(pdf, BlackPages(2, landscape)));
-        const PageStamp stamp = Stamp(text, PageStamp::Corner(corner), [](int) { return 41; });
+        const NumberedStamp stamp = Stamp(text, PageStamp::Corner(corner), [](int) { return 41; });
         const Run run = convert({pdf}, stamp, Profile(ImageProfile::Kind(kind)));
         QCOMPARE(run.statuses.value(1), QStringLiteral("Done, 2 pages"));
 
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(WriteTestPdf(second, BlackPages(pageCount, true)));
         // The second document counts on after all of the first's pages (a selection still counts them).
         const qint64 secondFirst = 1000 + pageCount;
-        const PageStamp stamp = Stamp({}, PageStamp::Corner::BottomRight,
+        const NumberedStamp stamp = Stamp({}, PageStamp::Corner::BottomRight,
                                       [=](int document) { return document == 1 ? 1000 : secondFirst; });
         const std::optional<PageSelection> pages = PageSelection::parse(selection);
         QVERIFY(pages);
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(WriteTestPdf(second, BlackPages(2, false)));
         FakeView *view = nullptr;
         int askedEarly = 0;
-        const PageStamp stamp = Stamp({}, PageStamp::Corner::BottomRight, [&](int document) -> std::optional<qint64> {
+        const NumberedStamp stamp = Stamp({}, PageStamp::Corner::BottomRight, [&](int document) -> std::optional<qint64> {
             if (document == 1)
                 return 1;
             if (!view->events.contains(QStringLiteral("1 converted 3"))) {
@@ -318,7 +318,7 @@ private slots:
         FakeView *view = nullptr;
         bool answeredEarly = false;
         // Before the first document is done it guesses 100 for the second; then it knows 4.
-        const PageStamp stamp = Stamp({}, PageStamp::Corner::BottomLeft, [&](int document) -> std::optional<qint64> {
+        const NumberedStamp stamp = Stamp({}, PageStamp::Corner::BottomLeft, [&](int document) -> std::optional<qint64> {
             if (document == 1)
                 return 1;
             if (!view->events.contains(QStringLiteral("1 converted 3"))) {
@@ -371,7 +371,7 @@ private slots:
         QFETCH(bool, drawn);
         const QString pdf = m_dir.filePath(QStringLiteral("one.pdf"));
         QVERIFY(WriteTestPdf(pdf, BlackPages(1, false)));
-        PageStamp stamp = Stamp(text, PageStamp::Corner::BottomRight, [hasNumber](int) -> std::optional<qint64> {
+        NumberedStamp stamp = Stamp(text, PageStamp::Corner::BottomRight, [hasNumber](int) -> std::optional<qint64> {
             return hasNumber ? std::optional<qint64>(1) : std::nullopt;
         });
         stamp.prefix = prefix;

@@ -61,7 +61,7 @@ class TestWarmRenderer : public QObject
 
     // Converts `documents` with the program folder given (the shipped script, or the edited one).
     Outcome convert(const QStringList &documents, const QString &programFolder, const ImageProfile &profile = {},
-                    bool multipage = false, int renderers = 1, const QString &temp = {}, const PageStamp &stamp = {})
+                    bool multipage = false, int renderers = 1, const QString &temp = {}, const NumberedStamp &stamp = {})
     {
         QFile::remove(m_log);
         EngineRun r(temp.isEmpty() ? freshFolder(QStringLiteral("temp")) : temp, programFolder);
@@ -185,7 +185,7 @@ private slots:
                                     m_in + QStringLiteral("/another.pdf")};
 
         // Stamped: the documents' pages numbered on from 1, 4 and 5, with Latin-1 text.
-        PageStamp stamp;
+        NumberedStamp stamp;
         if (stampCorner >= 0) {
             stamp.prefix = QStringLiteral("ABC");
             stamp.text = QStringLiteral("Confidentiel \u00e9t\u00e9");

@@ -21,10 +21,11 @@ struct EngineRun
     }
 
     // Presses Start: the run takes the job the window's choices make, and tells the view.
-    void start() { run.run(view.job(), view); }
+    void start() { run.run(view.job(), view, RunSteps{&view.numbering, finisher}); }
 
     FakeDialogs dialogs;
     FakeView view;
+    DocumentFinisher *finisher = nullptr; // a step of the front end's for each converted document
     EngineContext context;
     ConversionRun run{context};
 };

@@ -4,6 +4,7 @@
 #include "conversionjob.h"
 #include "conversionview.h"
 #include "jobentries.h"
+#include "numberedstamp.h"
 #include "progressbar.h"
 #include "statustext.h"
 
@@ -88,9 +89,10 @@ public:
     {
         setStatus(document, StatusText::converting(pages, total));
     }
-    void documentConverted(int document, int pages, bool replaced, const RenderNotes &notes) override
+    void documentConverted(int document, int pages, const QStringList &files, bool replaced, const RenderNotes &notes) override
     {
         log(QStringLiteral("%1 converted %2%3").arg(document).arg(pages).arg(replaced ? " replaced" : ""));
+        written[document] = files;
         setStatus(document, StatusText::converted(pages, replaced, notes));
     }
     void documentReplaced(int document, int by) override
@@ -133,7 +135,7 @@ public:
         job.keepPartialDocuments = keepPartialDocuments;
         job.timeLimitMinutes = timeLimitMinutes;
         job.pages = pages;
-        job.stamp = stamp;
+        job.stamp = stamp.value();
         return job;
     }
 
@@ -151,7 +153,8 @@ public:
     QString outputFolder;
     ImageProfile profile;
     PageSelection pages;
-    PageStamp stamp; // a production's, which the front end sets
+    NumberedStamp stamp; // a production's, which the front end sets
+    NumberingOf numbering{stamp}; // its numbers, handed to the run beside the job
     int renderers = DefaultRenderers();
     bool dontStopForFailures = false;
     bool keepPartialDocuments = false;
@@ -167,6 +170,7 @@ public:
     std::function<void(int, const QString &)> onStatus; // told of each status as it is set
     QStringList events; // "1 converting", "1 converted 3", "2 failed <reason>", "2 stopped", ...
     QMap<int, DocumentFailure> failures;
+    QMap<int, QStringList> written; // the files each converted document was told with
     RunSummary summary;
     int passes = 0; // the run's passes through the window's pending events
     std::function<void(int pass)> onPass; // told at each pass, before the events are handled

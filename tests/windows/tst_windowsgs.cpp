@@ -134,7 +134,7 @@ private slots:
     // for Windows after the black and white threshold.
     void stampedPagesEqualLinuxPages()
     {
-        PageStamp stamp;
+        NumberedStamp stamp;
         stamp.prefix = QStringLiteral("ABC");
         stamp.text = QStringLiteral("Caf\u00e9 CONFIDENTIAL");
         stamp.corner = PageStamp::Corner::BottomRight;

@@ -104,7 +104,7 @@ class TestWindowsWarm : public QObject
     };
 
     Outcome convert(const QStringList &documents, const QString &program, const ImageProfile &profile = {},
-                    bool multipage = false, int renderers = 1, const QString &temp = {}, const PageStamp &stamp = {})
+                    bool multipage = false, int renderers = 1, const QString &temp = {}, const NumberedStamp &stamp = {})
     {
         QFile::remove(program + QStringLiteral("/starts.log"));
         EngineRun r(native(temp.isEmpty() ? freshFolder(QStringLiteral("temp")) : temp), native(program));
@@ -189,7 +189,7 @@ private slots:
                                     document(QStringLiteral("again.pdf"))};
 
         // Stamped: the documents' pages numbered on from 1, 4 and 5, with Latin-1 text.
-        PageStamp stamp;
+        NumberedStamp stamp;
         if (stampCorner >= 0) {
             stamp.prefix = QStringLiteral("ABC");
             stamp.text = QStringLiteral("Confidentiel \u00e9t\u00e9");

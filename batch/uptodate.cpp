@@ -1,22 +1,13 @@
 #include "uptodate.h"
 
 #include "conversionjob.h"
-#include "gsbackend.h"
-#include "pathnames.h"
+#include "outputnames.h"
 #include "pdfpagecount.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 namespace {
-
-// The name the run gives the document's output (report.tif; its pages report-001.tif, ...).
-QString outputNameOf(const ConversionJob &job, const QString &pdf)
-{
-    const QString base = RemoveExtension(GetFileName(pdf)) + QStringLiteral(".tif");
-    const QString folder = job.destination == ConversionJob::Destination::BesideSource ? GetParentFolder(pdf) : job.outputFolder;
-    return CollapseBackslashes(JoinPath(folder, base));
-}
 
 // A plain file (not a link someone planted) written after the PDF was.
 bool newerFile(const QString &path, const QDateTime &than)
@@ -33,9 +24,11 @@ bool IsUpToDate(const ConversionJob &job, const QString &pdf)
     if (!source.isFile())
         return false;
     const QDateTime written = source.lastModified();
-    const QString outputName = outputNameOf(job, pdf);
+    const QString outputName = OutputNameOf(job, pdf);
+    if (outputName.isEmpty())
+        return false;
     if (job.multipage)
-        return newerFile(outputName, written);
+        return newerFile(MultipageName(outputName), written);
     const int pages = PdfPageCount(pdf);
     if (pages <= 0)
         return false;

@@ -1,0 +1,113 @@
+#include "productionbatch.h"
+
+#include "conversionjob.h"
+#include "conversionrun.h"
+#include "productionjournal.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+ProductionBatch::ProductionBatch(ProductionSettings settings, QString programFolder)
+    : m_settings(std::move(settings))
+    , m_programFolder(std::move(programFolder))
+{
+}
+
+ProductionBatch::~ProductionBatch() = default;
+
+QString ProductionBatch::folder() const
+{
+    return QDir::toNativeSeparators(QDir(m_settings.folder).absolutePath());
+}
+
+ProductionBatch::Began ProductionBatch::beginWith(ProductionSettings::Start start, QString &why)
+{
+    ProductionSettings settings = m_settings;
+    settings.start = start;
+    m_run = std::make_unique<ProductionRun>(settings, m_programFolder);
+    m_run->setPassword(m_password);
+    if (m_run->begin(m_profile, why))
+        return Began::Yes;
+    m_run.reset();
+    return Began::Refused;
+}
+
+ProductionBatch::Began ProductionBatch::begin(const ImageProfile &profile, QString &why)
+{
+    m_profile = profile;
+    const Began began = beginWith(m_settings.start, why);
+    if (began == Began::Yes || m_settings.start != ProductionSettings::Start::New)
+        return began;
+    // Not taken over unasked: the front end asks whether to go on with it or start over.
+    const QString folder = QDir(m_settings.folder).absolutePath();
+    if (QFileInfo::exists(ProductionJournal::PathIn(folder)))
+        return Began::HoldsProduction;
+    if (!ProductionWriter::PartIn(folder).isEmpty())
+        return Began::HoldsParts;
+    return began;
+}
+
+ProductionBatch::Began ProductionBatch::resume(QString &why)
+{
+    return beginWith(ProductionSettings::Start::Resume, why);
+}
+
+ProductionBatch::Began ProductionBatch::startOver(QString &why)
+{
+    const QString folder = QDir(m_settings.folder).absolutePath();
+    if (QFileInfo::exists(ProductionJournal::PathIn(folder)) && !RollBack(folder, why))
+        return Began::NotTakenOut;
+    return beginWith(ProductionSettings::Start::Force, why);
+}
+
+void ProductionBatch::setPassword(const std::optional<Password> &password)
+{
+    m_password = password;
+    if (m_run)
+        m_run->setPassword(password);
+}
+
+bool ProductionBatch::isFinished(const QString &document, QString *failure) const
+{
+    return m_run && m_run->isFinished(document, failure);
+}
+
+void ProductionBatch::fail(const QString &document, const QString &reason)
+{
+    if (m_run)
+        m_run->fail(document, reason);
+}
+
+bool ProductionBatch::run(ConversionRun &run, ConversionJob job, ConversionEvents &events, QString &why)
+{
+    if (!m_run) {
+        why = QStringLiteral("the production has not begun");
+        return false;
+    }
+    if (!job.documents.isEmpty()) {
+        // Prepared first: the run takes the job as the production points it.
+        ConversionEvents &told = m_run->prepare(job, events);
+        run.run(job, told, m_run->steps());
+    }
+    return m_run->finish(why);
+}
+
+bool ProductionBatch::finish(QString &why)
+{
+    if (!m_run) {
+        why = QStringLiteral("the production has not begun");
+        return false;
+    }
+    return m_run->finish(why);
+}
+
+bool ProductionBatch::RollBack(const QString &folder, QString &why)
+{
+    return ProductionWriter::RollBack(QDir(folder).absolutePath(), why);
+}
+
+const ProductionWriter &ProductionBatch::writer() const
+{
+    static const ProductionWriter none{QString()};
+    return m_run ? m_run->writer() : none;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "password.h"
+#include "productionrun.h"
+#include "productionsettings.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class ConversionEvents;
+class ConversionRun;
+struct ConversionJob;
+struct ImageProfile;
+
+// A production from its beginning to its load files, for either front end: how it begins in a
+// folder that may hold one (new, written into, resumed, started over), the documents it has
+// finished, and its run: the job prepared, run with the production as a step of the run, finished.
+class ProductionBatch
+{
+public:
+    ProductionBatch(ProductionSettings settings, QString programFolder);
+    ~ProductionBatch();
+
+    enum class Began {
+        Yes,
+        HoldsProduction, // a new one was asked for where one is recorded: resume or start over
+        HoldsParts,      // a new one was asked for where IMAGES, DATA or TEXT is: write into it
+        NotTakenOut,     // starting over, the old one could not be taken out
+        Refused,
+    };
+    // Begins as the settings say; `profile`: the kind of image asked for (a resumed production
+    // keeps its own). Anything but Yes comes with `why`.
+    Began begin(const ImageProfile &profile, QString &why);
+    // After HoldsProduction: goes on with the production recorded there.
+    Began resume(QString &why);
+    // After HoldsProduction or HoldsParts: what the old production wrote goes first, so its numbers
+    // are free again; then a new one is written into the folder.
+    Began startOver(QString &why);
+
+    // The password tried on locked documents when their text is read.
+    void setPassword(const std::optional<Password> &password);
+
+    // Resuming: placed before the interruption, or failed then (`failure` says why).
+    bool isFinished(const QString &document, QString *failure = nullptr) const;
+    // A document that failed before the run, for the report.
+    void fail(const QString &document, const QString &reason);
+
+    // Runs `job` (the documents still to produce) as the production: pointed at its work folder
+    // with its profile and stamp, each converted document placed before the run tells it; then
+    // the load files are written. False with `why` when they cannot be.
+    bool run(ConversionRun &run, ConversionJob job, ConversionEvents &events, QString &why);
+    // The load files without a run (nothing left to convert).
+    bool finish(QString &why);
+
+    const ProductionWriter &writer() const;
+
+    // Takes the production recorded in `folder` back out; false with `why` when it cannot.
+    static bool RollBack(const QString &folder, QString &why);
+    QString folder() const; // absolute, the platform's separators
+
+private:
+    Began beginWith(ProductionSettings::Start start, QString &why);
+
+    ProductionSettings m_settings;
+    QString m_programFolder;
+    ImageProfile m_profile;
+    std::optional<Password> m_password;
+    std::unique_ptr<ProductionRun> m_run;
+};
