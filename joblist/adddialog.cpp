@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString Location = QStringLiteral("Plinthar2021/08/31.Form1.PushButton1_Click");
+const QString AddFilesLocation = QStringLiteral("Plinthar2021/08/31.Form1.PushButton1_Click");
 const QString Title = QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple files");
 const QString Filter = QStringLiteral("PDF Files (*.pdf)");
 const QString TooManyFiles = QStringLiteral("You've selected too many files to add.\r\r"
@@ -38,7 +38,7 @@ qsizetype answerLength(const QStringList &paths)
 
 void PushButton1_Click(Dialogs &dialogs, JobListModel &jobs)
 {
-    Operation op(dialogs, Location);
+    Operation op(dialogs, AddFilesLocation);
     QStringList chosen;
     bool tooMany = false;
     op.step(108, [&] {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Location = QStringLiteral("Plinthar2021/08/31.Form1.PushButton4_Click");
+const QString FolderScanLocation = QStringLiteral("Plinthar2021/08/31.Form1.PushButton4_Click");
 const QString ExtensionKey = QStringLiteral("Extension");
 const QString LastFolderKey = QStringLiteral("LastFolder");
 
@@ -25,7 +25,7 @@ const QString ExtensionPrompt = QStringLiteral(
 
 void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &window)
 {
-    Operation op(dialogs, Location);
+    Operation op(dialogs, FolderScanLocation);
 
     QString extension;
     op.step(100, [&] {
