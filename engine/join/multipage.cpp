@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "enginecontext.h"
 #include "fileprobe.h"
+#include "foldertree.h"
 #include "jobentries.h"
 #include "operation.h"
 #include "pathnames.h"
@@ -11,7 +12,6 @@
 #include "runandwait.h"
 #include "runtimeerror.h"
 #include "stagedfiles.h"
-#include "stagingarea.h"
 #include "version.h" // the joiner's own
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "childprocess.h"
 #include "enginecontext.h"
+#include "foldertree.h"
 #include "pathnames.h"
 #include "pdfpagecount.h"
 #include "pdfsignature.h"
@@ -10,7 +11,6 @@
 #include "stampprogram.h"
 #include "stagedfiles.h"
 #include "stagedpages.h"
-#include "stagingarea.h"
 #include "warmrenderer.h"
 #include "warmrenderers.h"
 

@@ -1,12 +1,12 @@
 #include "warmrenderer.h"
 
 #include "childprocess.h"
+#include "foldertree.h"
 #include "pathnames.h"
 #include "renderermessages.h"
 #include "rendererscript.h"
 #include "runtimeerror.h"
 #include "stagedpages.h"
-#include "stagingarea.h"
 #include "tiffpagenumber.h"
 
 #include <QDir>
