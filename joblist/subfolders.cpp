@@ -1,6 +1,7 @@
 #include "subfolders.h"
 
 #include "fileattributes.h"
+#include "namebytes.h"
 #include "operation.h"
 #include "pathstyle.h"
 #include "runtimeerror.h"
@@ -147,7 +148,7 @@ bool MayEnterFolder(const QString &folder)
             throw RuntimeError(RuntimeError::PathNotFound); // a folder gone since it was listed
         throw;
     }
-    return root || mayEnterValue(value);
+    return root || MayEnterAttributes(value);
 }
 
 RuntimeError ListingError(const std::error_code &ec)
