@@ -12,6 +12,7 @@
 #include "runandwait.h"
 #include "runtimeerror.h"
 #include "stagedfiles.h"
+#include "stagingarea.h"
 #include "version.h" // the joiner's own
 
 #include <QFile>

@@ -19,6 +19,7 @@
 #include "stampprogram.h"
 #include "stagedfiles.h"
 #include "stagedpages.h"
+#include "stagingarea.h"
 #include "warmrenderer.h"
 #include "warmrenderers.h"
 

@@ -12,6 +12,7 @@
 #include "stampprogram.h"
 #include "stagedfiles.h"
 #include "stagedpages.h"
+#include "stagingarea.h"
 #include "tiffpagenumber.h"
 
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "rendererscript.h"
 #include "runtimeerror.h"
 #include "stagedpages.h"
+#include "stagingarea.h"
 #include "tiffpagenumber.h"
 
 #include <QDir>
