@@ -72,6 +72,5 @@ void InterruptSignal::EndAsSignalled(int signal)
     sigaddset(&unblocked, signal);
     ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
     ::raise(signal);
-#endif
     std::_Exit(128 + signal);
 }
