@@ -1,13 +1,13 @@
 #include "singleinstance.h"
 
 #include "filedrop.h"
+#include "foldertree.h"
 #include "form1.h"
 #include "conversionrun.h"
 #include "joblistmodel.h"
 #include "pathnames.h"
 #include "privatefolder.h"
 #include "runtimeerror.h"
-#include "stagingarea.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFileDevice>
 #include <QString>
 
 // Deletes the file the path names, or every file matching the wildcards of its last component.
 // Never fails and never touches folders: what cannot be deleted stays.
 void ForceDeleteFile(const QString &pathOrPattern);
-
-// Writes the bytes to a new file at the path unless something is there already, which is never
-// replaced. The file appears only complete (written beside it, then moved into place).
-// Throws RuntimeError when the file cannot be created or written.
-void WriteFileIfMissing(const QByteArray &bytes, const QString &path,
-                        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
 // Moves a plain file to a name nothing holds yet: a file, folder or link already there is never
 // replaced or written through, and a link in the source's place is not moved. Both names are on

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "enginecontext.h"
 #include "fileprobe.h"
+#include "foldertree.h"
 #include "jobentries.h"
 #include "operation.h"
 #include "pathnames.h"

@@ -69,6 +69,13 @@ private:
     void wait(const std::function<void()> &onTick);
     void endGroup();
 
+    // The platform's part: childprocess_posix.cpp, childprocess_win.cpp.
+    void useWindowStyle(int windowStyle); // in the constructor
+    void prepareStart();                  // before the start
+    void forgetStart();                   // it did not start
+    void holdGroup();                     // it started: everything it starts is held with it
+    void endChildren();                   // ends it and all it started
+
     QProcess m_process;
     qint64 m_memoryLimit = 0;
     QByteArray m_input;

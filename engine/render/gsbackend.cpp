@@ -4,6 +4,7 @@
 #include "enginecontext.h"
 #include "filechange.h"
 #include "fileprobe.h"
+#include "foldertree.h"
 #include "operation.h"
 #include "outputnames.h"
 #include "password.h"
@@ -261,8 +262,10 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
             // page: the document failed, and whatever pages it left are not a whole document.
             op.step(122, [&] {
                 if (FileExists(staged)) {
-                    failure = outcome.timedOut ? DocumentFailure{Reason::TookTooLong, request.tookTooLong, outcome.messages}
-                                               : RendererFailure(outcome, context.memoryLimit);
+                    failure = outcome.timedOut
+                        ? DocumentFailure{.reason = Reason::TookTooLong, .words = request.tookTooLong,
+                                          .said = outcome.messages}
+                        : RendererFailure(outcome, context.memoryLimit);
                     for (const QString &page : StagedPages(staging))
                         ForceDeleteFile(page);
                     ForceDeleteFile(staged);
@@ -326,7 +329,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
                 MoveFileReplacing(pages[i - 1], target);
                 result.pages.append(target);
             } catch (const RuntimeError &error) {
-                notPlaced = DocumentFailure{Reason::PagesNotPlaced, error.description(), error.description()};
+                notPlaced = DocumentFailure{.reason = Reason::PagesNotPlaced, .words = error.description(), .said = error.description()};
                 throw;
             }
         });

@@ -2,9 +2,7 @@
 
 #include "conversionview.h"
 #include "enginecontext.h"
-#include "imageprofile.h"
 #include "password.h"
-#include "scriptarguments.h"
 
 using Reason = DocumentFailure::Reason;
 
@@ -26,11 +24,6 @@ DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest req
     // Ghostscript may die on a wrong password without saying so (10.0 does, on AES-256): what did
     // not open is as locked as it was, not damaged.
     if (!result.converted && result.failure.reason == Reason::Damaged)
-        result.failure = DocumentFailure{first.failure.reason, first.failure.words, result.failure.said};
+        result.failure = DocumentFailure{.reason = first.failure.reason, .words = first.failure.words, .said = result.failure.said};
     return result;
-}
-
-QStringList PasswordScriptArguments(const ImageProfile &profile, const QString &first, const QString &last, bool stamp)
-{
-    return ScriptArguments(profile, first, last, true, stamp);
 }

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 class EngineContext;
-struct ImageProfile;
 
 // A document that failed for want of a password is rendered once more with its password, when
 // one is given: asked once (the window's masked box; the command line's password file or a prompt
@@ -18,9 +17,3 @@ struct ImageProfile;
 // user took to type it is not the renderer's.
 DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest request, DocumentResult first,
                                   qint64 timeLimit);
-
-// What the script is given to render with a password on its standard input: every image choice
-// spelled out, the pages (FIRST and LAST, "-" for the start and the end), then "password", and
-// "stamp" when the pages are stamped.
-QStringList PasswordScriptArguments(const ImageProfile &profile, const QString &first = QStringLiteral("-"),
-                                    const QString &last = QStringLiteral("-"), bool stamp = false);

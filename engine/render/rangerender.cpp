@@ -3,6 +3,7 @@
 #include "childprocess.h"
 #include "enginecontext.h"
 #include "fileprobe.h"
+#include "foldertree.h"
 #include "password.h"
 #include "pathnames.h"
 #include "rendererscript.h"
@@ -155,6 +156,6 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
     }
     whole = QFile::remove(staged);
     if (whole && said)
-        *said = RendererOutcome{true, 0, false, {}, false, notes};
+        *said = RendererOutcome{.started = true, .exitCode = 0, .notes = notes};
     return whole ? Outcome::Whole : Outcome::NotWhole;
 }

@@ -2,6 +2,7 @@
 
 #include "childprocess.h"
 #include "enginecontext.h"
+#include "foldertree.h"
 #include "pathnames.h"
 #include "pdfpagecount.h"
 #include "pdfsignature.h"

@@ -3,31 +3,18 @@
 #include "childprocess.h"
 #include "pathnames.h"
 #include "renderermessages.h"
+#include "rendererscript_platform.h"
 #include "stagedfiles.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
 
-#ifdef Q_OS_WIN
-#include <QDir>
-
-#include <windows.h>
-#endif
+// The script's name and how it is started are the platform's own: rendererscript_posix.cpp,
+// rendererscript_win.cpp.
 
 namespace {
 const QString LogName = QStringLiteral("renderer.log");
 }
-
-#ifdef Q_OS_WIN
-static QString SystemCommandInterpreter()
-{
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return QStringLiteral("cmd.exe");
-    return QString::fromWCharArray(folder, int(length)) + QStringLiteral("\\cmd.exe");
-}
-#endif
 
 QProcessEnvironment RendererEnvironment(const QString &folder)
 {
@@ -35,15 +22,6 @@ QProcessEnvironment RendererEnvironment(const QString &folder)
     for (const char *name : {"TMPDIR", "TEMP", "TMP"})
         environment.insert(QLatin1String(name), JoinPath(folder, QStringLiteral("tmp")));
     return environment;
-}
-
-QString RendererScriptName()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("pdf2tiff2.bat");
-#else
-    return QStringLiteral("pdf2tiff2.sh");
-#endif
 }
 
 void StageScriptFolder(const QString &programFolder, const QString &documentFolder)
@@ -56,27 +34,8 @@ std::unique_ptr<ChildProcess> StartRendererScript(const QString &documentFolder,
                                                   const QString &programFolder, const QStringList &arguments,
                                                   const QByteArray &input)
 {
-    const QString script = JoinPath(documentFolder, RendererScriptName());
-#ifdef Q_OS_WIN
-    // By its bare name from its own folder: cmd reads a full path's & ^ ( ) (which %TEMP% may hold)
-    // as its own syntax. The system's cmd, without AutoRun commands.
-    Q_UNUSED(script);
-    auto process = std::make_unique<ChildProcess>(SystemCommandInterpreter(),
-                                                  QStringList{QStringLiteral("/d"), QStringLiteral("/c"), RendererScriptName()} + arguments,
-                                                  documentFolder, 0);
-#else
-    // An absolute path: never read as an option of the shell.
-    auto process = std::make_unique<ChildProcess>(QStringLiteral("/bin/sh"), QStringList{script} + arguments,
-                                                  documentFolder, 0);
-#endif
     QProcessEnvironment environment = RendererEnvironment(documentFolder);
-#ifdef Q_OS_WIN
-    // The program's own ps\ folder, where the script looks for a Ghostscript shipped with it.
-    environment.insert(QStringLiteral("QUORVANE_PS"),
-                       QDir::toNativeSeparators(JoinPath(programFolder, QStringLiteral("ps"))));
-#else
-    Q_UNUSED(programFolder);
-#endif
+    auto process = NewRendererScriptProcess(documentFolder, programFolder, arguments, environment);
     process->setEnvironment(environment);
     process->setMemoryLimit(memoryLimit);
     process->setErrorLog(JoinPath(documentFolder, LogName));

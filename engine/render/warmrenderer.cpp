@@ -1,6 +1,7 @@
 #include "warmrenderer.h"
 
 #include "childprocess.h"
+#include "foldertree.h"
 #include "pathnames.h"
 #include "renderermessages.h"
 #include "rendererscript.h"

@@ -3,19 +3,16 @@
 #include "fileprobe.h"
 #include "pathnames.h"
 #include "runtimeerror.h"
+#include "stagedfiles_platform.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <filesystem>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
+// Renaming, copying a folder and the read-only test are the platform's own: stagedfiles_posix.cpp,
+// stagedfiles_win.cpp.
 
 static RuntimeError errorFor(const std::error_code &ec, const QString &path)
 {
@@ -56,24 +53,6 @@ static RuntimeError lastErrorFor(const QString &path, RuntimeError fallback)
     }
 }
 
-// Renames over whatever holds the target's name. The C runtime's rename on Windows refuses an
-// existing target, so there it is the system's replacing move.
-static void renameReplacing(const QString &source, const QString &target, std::error_code &ec)
-{
-#ifdef Q_OS_WIN
-    ec.clear();
-    const std::wstring from = toFsPath(source).wstring();
-    const std::wstring to = toFsPath(target).wstring();
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        const DWORD error = GetLastError();
-        ec = error == ERROR_NOT_SAME_DEVICE ? std::make_error_code(std::errc::cross_device_link)
-                                            : std::error_code(int(error), std::system_category());
-    }
-#else
-    std::filesystem::rename(toFsPath(source), toFsPath(target), ec);
-#endif
-}
-
 void RefreshFolder(const QString &source, const QString &target, const QStringList &leaveOut)
 {
     if (!IsFolder(source))
@@ -84,54 +63,9 @@ void RefreshFolder(const QString &source, const QString &target, const QStringLi
         throw errorFor(ec, target);
     const std::filesystem::path from = toFsPath(source);
     const std::filesystem::path to = toFsPath(target);
-    const auto left = [&](const std::filesystem::path &path) {
-#ifdef Q_OS_WIN
-        return leaveOut.contains(QString::fromStdWString(path.filename().wstring()), Qt::CaseInsensitive);
-#else
-        return leaveOut.contains(QFile::decodeName(path.filename().c_str()));
-#endif
-    };
-#ifdef Q_OS_WIN
-    // libstdc++ there knows no file identities, takes every existing target for the source itself
-    // and refuses to overwrite it: the system's copy, file by file.
-    std::filesystem::recursive_directory_iterator it(from, ec);
-    for (const std::filesystem::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-        if (it.depth() == 0 && left(it->path())) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        const std::filesystem::path copy = to / it->path().lexically_relative(from);
-        if (it->is_directory(ec))
-            std::filesystem::create_directories(copy, ec);
-        else if (!ec && !CopyFileW(it->path().c_str(), copy.c_str(), FALSE))
-            ec = std::error_code(int(GetLastError()), std::system_category());
-    }
-#else
-    std::filesystem::directory_iterator it(from, ec);
-    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        if (left(it->path()))
-            continue;
-        std::filesystem::copy(it->path(), to / it->path().filename(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                              ec);
-    }
-#endif
+    CopyFolderContents(from, to, leaveOut, ec);
     if (ec)
         throw errorFor(ec, target);
-}
-
-void RefuseReadOnlyTarget(const QString &target)
-{
-#ifdef Q_OS_WIN
-    const QFileInfo info(target);
-    if (info.isFile() && !info.isSymLink() && !info.isWritable())
-        throw RuntimeError::about(RuntimeError::PermissionDenied, target);
-#else
-    struct stat st {};
-    if (::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode)
-        && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw RuntimeError::about(RuntimeError::PermissionDenied, target);
-#endif
 }
 
 namespace {
@@ -160,7 +94,7 @@ void replaceAsName(const QString &target, QFileDevice::Permissions permissions, 
         out.setAutoRemove(false);
     }
     std::error_code ec;
-    renameReplacing(written, target, ec);
+    RenameReplacing(written, target, ec);
     if (ec) {
         QFile::remove(written);
         throw errorFor(ec, target);
@@ -196,7 +130,7 @@ void MoveFileReplacing(const QString &source, const QString &target)
 {
     RefuseReadOnlyTarget(target);
     std::error_code ec;
-    renameReplacing(source, target, ec);
+    RenameReplacing(source, target, ec);
     if (!ec)
         return;
     if (ec != std::errc::cross_device_link)

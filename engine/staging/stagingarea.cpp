@@ -1,6 +1,7 @@
 #include "stagingarea.h"
 
 #include "fileidentity.h"
+#include "foldertree.h"
 #include "pathnames.h"
 #include "privatefolder.h"
 #include "runtimeerror.h"
@@ -10,14 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
-void RemoveFolderTree(const QString &folder)
-{
-    if (folder.isEmpty())
-        return;
-    // QDir::removeRecursively removes links themselves and never what they point to.
-    QDir(folder).removeRecursively();
-}
 
 StagingArea::StagingArea(QStringList parents)
     : m_parents(std::move(parents))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileidentity.h"
+#include "foldertree.h" // until every user includes it itself
 #include "runlock.h"
 
 #include <QString>
@@ -52,6 +53,3 @@ private:
     RunLock m_lock;
     FileIdentity m_runIdentity;
 };
-
-// Removes a folder and everything in it without following links; never fails.
-void RemoveFolderTree(const QString &folder);

@@ -186,25 +186,6 @@ private slots:
         QVERIFY2(rootSurvived, "deleted at the top of the file system");
     }
 
-    void writeFileIfMissingNeverOverwrites()
-    {
-        touch(QStringLiteral("existing"), "");
-        WriteFileIfMissing("new content", path(QStringLiteral("existing")));
-        QCOMPARE(QFileInfo(path(QStringLiteral("existing"))).size(), 0);
-
-        WriteFileIfMissing("abc", path(QStringLiteral("fresh")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile fresh(path(QStringLiteral("fresh")));
-        QVERIFY(fresh.open(QIODevice::ReadOnly));
-        QCOMPARE(fresh.readAll(), QByteArray("abc"));
-#ifndef Q_OS_WIN // Windows has no execute bit: a name's extension makes a program
-        QVERIFY(fresh.permissions() & QFileDevice::ExeOwner);
-#endif
-        // nothing of the temporary write is left beside it
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
-
-        QVERIFY_THROWS_EXCEPTION(RuntimeError, WriteFileIfMissing("x", path(QStringLiteral("missing/file"))));
-    }
-
     void jobListSearchIsExact()
     {
         FakeJobList list;

@@ -7,44 +7,12 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-
-#ifdef Q_OS_WIN
-#include <QCoreApplication>
-#include <QMetaObject>
-
-#include <windows.h>
-#else
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
 std::atomic<int> firstSignal{0};
-
-#ifdef Q_OS_WIN
-std::function<void()> *pending = nullptr;
-
-// Runs on a thread of its own that Windows starts for the event: the stop is handed to the main
-// thread's event loop.
-BOOL WINAPI onConsoleEvent(DWORD event)
-{
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
-        return FALSE;
-    int none = 0;
-    if (firstSignal.compare_exchange_strong(none, SIGINT)) {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [] {
-                if (pending && *pending)
-                    (*pending)();
-            }, Qt::QueuedConnection);
-        return TRUE;
-    }
-    // Asked again: nothing is waited for any longer; Windows' own handler ends the program.
-    ChildProcess::killAll();
-    return FALSE;
-}
-#else
 int wakeFds[2] = {-1, -1};
 constexpr int Handled[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
@@ -63,14 +31,12 @@ void onSignal(int signal)
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
-#endif
 
 } // namespace
 
 InterruptSignal::InterruptSignal(std::function<void()> onInterrupt)
     : m_onInterrupt(std::move(onInterrupt))
 {
-#ifndef Q_OS_WIN
     if (::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read);
@@ -86,18 +52,10 @@ InterruptSignal::InterruptSignal(std::function<void()> onInterrupt)
     sigemptyset(&action.sa_mask);
     for (int signal : Handled)
         ::sigaction(signal, &action, nullptr);
-#else
-    pending = &m_onInterrupt;
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-#endif
 }
 
 InterruptSignal::~InterruptSignal()
 {
-#ifdef Q_OS_WIN
-    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-    pending = nullptr;
-#endif
     delete m_notifier;
 }
 
@@ -108,13 +66,11 @@ int InterruptSignal::received() const
 
 void InterruptSignal::EndAsSignalled(int signal)
 {
-#ifndef Q_OS_WIN
     ::signal(signal, SIG_DFL);
     sigset_t unblocked;
     sigemptyset(&unblocked);
     sigaddset(&unblocked, signal);
     ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
     ::raise(signal);
-#endif
     std::_Exit(128 + signal);
 }

@@ -12,14 +12,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstring>
-
-#ifndef Q_OS_WIN
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -50,24 +47,6 @@ private:
 };
 
 } // namespace
-
-#ifdef Q_OS_WIN
-
-QStringList AddableFilesIn(const QString &folder, const QString &pattern, QStringList *notText)
-{
-    Q_UNUSED(notText); // names are UTF-16 here
-    const QStringList names = GetFilesInFolder(folder, pattern);
-    const FolderFiles files(folder);
-    QStringList paths;
-    for (const QString &name : names) {
-        LetWindowRun();
-        if (!name.startsWith(u'~') && files.isAddable(name))
-            paths.append(JoinPath(folder, name));
-    }
-    return paths;
-}
-
-#else
 
 QStringList AddableFilesIn(const QString &folder, const QString &pattern, QStringList *notText)
 {
@@ -138,5 +117,3 @@ QStringList AddableFilesIn(const QString &folder, const QString &pattern, QStrin
     }
     return paths;
 }
-
-#endif

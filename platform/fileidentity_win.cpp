@@ -1,18 +1,12 @@
 #include "fileidentity.h"
 
 #include <QDir>
-#include <QFile>
 
-#ifdef Q_OS_WIN
 #include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 FileIdentity IdentityOf(const QString &path)
 {
     FileIdentity identity;
-#ifdef Q_OS_WIN
     // Attributes only, shared every way: asking must not get in the way of anyone using it.
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
     const HANDLE handle =
@@ -28,13 +22,5 @@ FileIdentity IdentityOf(const QString &path)
     identity.volume = info.dwVolumeSerialNumber;
     identity.file = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     identity.known = identity.file != 0;
-#else
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return identity;
-    identity.volume = quint64(st.st_dev);
-    identity.file = quint64(st.st_ino);
-    identity.known = true;
-#endif
     return identity;
 }
