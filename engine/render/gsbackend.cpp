@@ -151,8 +151,19 @@ RendererOutcome Render(EngineContext &context, const GhostscriptRequest &request
         return RendererOutcome{};
     const QStringList arguments =
         ScriptArguments(context.job.profile, QStringLiteral("-"), QStringLiteral("-"), request.password != nullptr, stamped);
-    return RunRendererScript(folder, context.memoryLimit, context.programFolder, arguments, onTick, request.deadline,
-                             request.password ? request.password->postScriptLine() : QByteArray());
+    const auto runScript = [&] {
+        return RunRendererScript(folder, context.memoryLimit, context.programFolder, arguments, onTick, request.deadline,
+                                 request.password ? request.password->postScriptLine() : QByteArray());
+    };
+    RendererOutcome outcome = runScript();
+    // Ghostscript says why whenever it gives up on a file; one that failed without a word and
+    // without a page said nothing about the document (under Wine a sound file was seen to go so,
+    // about once in a thousand runs). It is run once more, and then what it does stands.
+    if (outcome.started && !outcome.crashed && !outcome.timedOut && outcome.exitCode != 0
+        && outcome.messages.trimmed().isEmpty() && StagedPages(folder).isEmpty() && FileExists(StagedPdf(folder))
+        && !context.stopRequested() && !request.deadline.hasExpired())
+        outcome = runScript();
+    return outcome;
 }
 
 // A selection none of whose pages is in the document, in words: "none of pages 9-12 is in it (5 pages)".

@@ -330,6 +330,46 @@ private slots:
         QVERIFY(FilesIn(m_out).isEmpty());
     }
 
+    // A renderer that fails without a word and without a page has said nothing of the document:
+    // it is run once more, and only once; one that says why is taken at its word.
+    void aSilentRendererFailureIsTriedOnceMore_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("fails once, silently") << QByteArray("if [ ! -e \"$TRIED\" ]; then : > \"$TRIED\"; exit 1; fi")
+                                              << 2 << QStringLiteral("Done, 1 page");
+        QTest::newRow("always fails, silently") << QByteArray("exit 1") << 2 << QStringLiteral("Failed: damaged PDF");
+        QTest::newRow("fails and says why") << QByteArray("echo '**** Error: cannot read it' >&2; exit 1") << 1
+                                            << QStringLiteral("Failed: damaged PDF");
+    }
+    void aSilentRendererFailureIsTriedOnceMore()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, runs);
+        QFETCH(QString, status);
+        const QString program = m_dir.filePath(QStringLiteral("silent"));
+        const QString log = m_dir.filePath(QStringLiteral("silent.log"));
+        const QString tried = m_dir.filePath(QStringLiteral("silent.tried"));
+        QFile::remove(log);
+        QFile::remove(tried);
+        QVERIFY(QDir().mkpath(program + QStringLiteral("/ps")));
+        QByteArray script = ReadBytes(QStringLiteral(QUORVANE_DIST_DIR "/ps/pdf2tiff2.sh"));
+        QVERIFY(script.contains("\ngs "));
+        script.replace("\ngs ", "\nTRIED='" + tried.toUtf8() + "'\necho run >> '" + log.toUtf8() + "'\n" + before + "\ngs ");
+        QVERIFY(WriteBytes(program + QStringLiteral("/ps/pdf2tiff2.sh"), script));
+
+        Run r(m_temp, program);
+        r.view.renderers = 1;
+        r.view.jobs.entries = {m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = m_out;
+        r.view.dontStopForFailures = true;
+        r.start();
+        QCOMPARE(r.view.statuses.value(1), status);
+        QCOMPARE(ReadBytes(log).count("run\n"), runs);
+        QCOMPARE(FilesIn(m_out).size(), status.startsWith(QStringLiteral("Done")) ? 1 : 0);
+    }
+
     void aChangedScriptTakesEffectAtTheNextDocument()
     {
         // The first document's script rewrites the program's own script to render at 30 dpi.
