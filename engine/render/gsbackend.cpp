@@ -85,9 +85,9 @@ RendererChoice ChooseRenderer(EngineContext &context, const GhostscriptRequest &
     return {};
 }
 
-const RendererOutcome CleanRender{true, 0, false, {}, false, {}};
+const RendererOutcome CleanRender{.started = true, .exitCode = 0, .messages = {}, .notes = {}};
 // Ended at the document's time limit.
-const RendererOutcome TimedOut{true, -1, false, {}, true, {}};
+const RendererOutcome TimedOut{.started = true, .exitCode = -1, .messages = {}, .timedOut = true, .notes = {}};
 
 // Renders the staged document with the renderer chosen for it. A document the warm renderer or
 // the ranges give back is rendered again by the script, which says what became of it as it

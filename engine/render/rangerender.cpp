@@ -156,6 +156,6 @@ RangeRender::Outcome RangeRender::render(EngineContext &context, const QString &
     }
     whole = QFile::remove(staged);
     if (whole && said)
-        *said = RendererOutcome{.started = true, .exitCode = 0, .notes = notes};
+        *said = RendererOutcome{.started = true, .exitCode = 0, .messages = {}, .notes = notes};
     return whole ? Outcome::Whole : Outcome::NotWhole;
 }
