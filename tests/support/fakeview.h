@@ -8,6 +8,7 @@
 #include "progressbar.h"
 #include "statustext.h"
 
+#include <QDebug>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -103,6 +104,8 @@ public:
     void documentFailed(int document, const DocumentFailure &failure) override
     {
         log(QStringLiteral("%1 failed %2").arg(document).arg(int(failure.reason)));
+        // The renderer's own words go to the test's output, so a failure seen once can be read.
+        qInfo().noquote() << "document" << document << "failed:" << failure.words << "-" << failure.said.trimmed();
         failures[document] = failure;
         setStatus(document, StatusText::failed(failure));
     }

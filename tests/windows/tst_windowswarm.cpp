@@ -116,10 +116,7 @@ class TestWindowsWarm : public QObject
         r.view.stamp = stamp;
         if (multipage)
             r.view.select(4);
-        r.start();
-        // What the renderer said of each failure, for the log when a comparison fails.
-        for (auto failure = r.view.failures.cbegin(); failure != r.view.failures.cend(); ++failure)
-            qInfo().noquote() << "document" << failure.key() << failure->words << "-" << failure->said.trimmed();
+        r.start(); // what the renderer said of each failure is in the test's output
         return {outputOf(r.view.outputFolder), r.view.statuses, WithoutStagingNames(r.dialogs.shown), starts(program)};
     }
 
