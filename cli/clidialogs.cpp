@@ -18,9 +18,14 @@ void CliDialogs::write(const QString &text)
 
 void CliDialogs::message(const QString &text)
 {
-    if (m_quiet || text.startsWith(QStringLiteral("Done.")) || text.startsWith(QStringLiteral("Stopped.")))
+    if (m_quiet)
         return;
     write(text);
+}
+
+void CliDialogs::runEnded(const QString &text)
+{
+    Q_UNUSED(text); // the summary line says it
 }
 
 bool CliDialogs::question(const QString &text)

@@ -5,8 +5,8 @@
 #include <functional>
 
 // The run's dialogs without a window: nothing waits for an answer but a password typed on a
-// terminal. Messages and error reports go to standard error (the run's closing "Done." is left
-// out: the lines say it), and every question is answered No. A locked document is given the
+// terminal. Messages and error reports go to standard error (the run's closing message is left
+// out: the summary says it), and every question is answered No. A locked document is given the
 // password file's password, or else, where standard input is a terminal, the one typed there.
 class CliDialogs : public Dialogs
 {
@@ -17,6 +17,7 @@ public:
     }
 
     void message(const QString &text) override;
+    void runEnded(const QString &text) override;
     bool question(const QString &text) override;
     void errorReport(const QString &text) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &defaultText) override;

@@ -16,6 +16,9 @@ public:
 
     // The program's own message: one OK button, no icon, the application title.
     virtual void message(const QString &text) = 0;
+    // The run's closing message ("Done.", "Stopped. ..."): a message, unless the front end tells
+    // the run's end its own way.
+    virtual void runEnded(const QString &text) { message(text); }
     // The standard error report: "Application Error", warning icon, OK.
     virtual void errorReport(const QString &text) = 0;
     // The password of `document`, which opens only with one: the window's masked box, the

@@ -28,6 +28,13 @@ public:
         else
             m_shown.message(text);
     }
+    void runEnded(const QString &text) override
+    {
+        if (m_quiet)
+            m_noted.append(text);
+        else
+            m_shown.runEnded(text);
+    }
     void errorReport(const QString &text) override
     {
         if (m_quiet)

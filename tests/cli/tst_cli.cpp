@@ -389,6 +389,8 @@ private slots:
         QVERIFY2(!result.err.contains('\r') && !result.err.contains('\033'), result.err.constData());
         if (arguments.contains(QStringLiteral("-q")))
             QCOMPARE(result.err, QByteArray());
+        // The run's closing message is the window's; here the summary says it.
+        QVERIFY2(!result.err.contains("quorvane-convert: Done."), result.err.constData());
 
         QStringList written;
         for (const QString &tiff : tiffsUnder(m_root))
@@ -829,7 +831,9 @@ private slots:
 
         QVERIFY(process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0);
         QCOMPARE(lines(output), QStringList{"converted  3 pages  " + in() + "/a.pdf"});
-        QVERIFY(process.readAllStandardError().contains("stopped: 1 of 3 documents converted"));
+        const QByteArray said = process.readAllStandardError();
+        QVERIFY2(said.contains("stopped: 1 of 3 documents converted"), said.constData());
+        QVERIFY2(!said.contains("quorvane-convert: Stopped."), said.constData());
         QTRY_COMPARE_WITH_TIMEOUT(renderersLeft(), QStringList(), 5000);
         // Only the finished document's pages, each whole; nothing of the others, no temporary.
         const QStringList expected = multipage ? QStringList{"a.tif"} : QStringList{"a-001.tif", "a-002.tif", "a-003.tif"};
