@@ -1,11 +1,10 @@
 #include "form1.h"
 
-#include "acrobatbackend.h"
+#include "acrobatautomation.h"
+#include "acrobatnote.h"
 #include "apptitle.h"
-#include "automation.h"
 #include "barwidget.h"
 #include "checkedjob.h"
-#include "childprocess.h"
 #include "conversionrun.h"
 #include "framestyle.h"
 #include "joblistmodel.h"
@@ -58,7 +57,7 @@ Form1::Form1(Form1Setup setup, std::unique_ptr<Dialogs> dialogs, QWidget *parent
     , m_run(std::make_unique<ConversionRun>(m_context))
     , m_setup(std::move(setup))
 {
-    m_context.automation = &DefaultAutomationProvider();
+    m_context.automation = &AcrobatAutomation();
     setObjectName(QStringLiteral("Form1"));
     buildLayout(); // the caption comes with the load sequence
     // Opens centred on the screen.
@@ -376,7 +375,7 @@ void Form1::closeEvent(QCloseEvent *)
     // Closing ends the program at once, whatever is under way (a run, a scan, a drop being
     // read, a box waiting for an answer): the script and its Ghostscript go with it, and no
     // further handler gets to write anything. Every setting was written when it was made.
-    ChildProcess::killAll();
+    ConversionRun::KillEveryChild();
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -4,7 +4,6 @@
 #include "automation.h"
 #include "dialogs.h"
 #include "enginecontext.h"
-#include "operation.h"
 #include "pathnames.h"
 #include "runtimeerror.h"
 
@@ -78,14 +77,4 @@ DocumentResult PDF_To_TIFF_Acrobat(EngineContext &context, const QString &path, 
         context.dialogs.message(failureMessage);
     }
     return result;
-}
-
-void PushButton7_Click(Dialogs &dialogs)
-{
-    Operation operation(dialogs, QStringLiteral("Plinthar2021/08/31.Form1.PushButton7_Click"));
-    operation.step(100, [&] {
-        dialogs.message(QStringLiteral(
-            "You must have Adobe Acrobat Pro installed to use the 'Adobe Acrobat Pro' feature. Adobe "
-            "Acrobat Pro is a paid version and is different than Adobe Acrobat Reader, which is free."));
-    });
 }

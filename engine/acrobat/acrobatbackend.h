@@ -4,12 +4,8 @@
 
 #include <QString>
 
-class Dialogs;
 class EngineContext;
 
 // Renders one PDF through Acrobat's automation interface: converted once Acrobat opened and
 // saved it, with the page files it wrote for this document.
 DocumentResult PDF_To_TIFF_Acrobat(EngineContext &context, const QString &path, const QString &outputName);
-
-// The "?" button's note on what the Acrobat method needs.
-void PushButton7_Click(Dialogs &dialogs);

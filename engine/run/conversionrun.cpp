@@ -28,6 +28,39 @@
 
 #include <algorithm>
 
+namespace {
+
+// The steps of "Start Converting" (Form1.PushButton2_Click), by the numbers its error reports
+// print. The joiner's steps are its own (join/multipage.cpp).
+enum Step : int {
+    LetWindowRunFirst = 104,
+    CheckForDocuments = 108,
+    CheckOutputFolder = 110,
+    ShowHourglass = 112,
+    PrepareStaging = 118,
+    TakeJob = 124,
+    LetWindowRunBeforeDocument = 126,
+    HourglassForDocument = 128,
+    ShowShareOnBar = 130,
+    TakeDocumentPath = 132,
+    ShowDocumentName = 134,
+    LetWindowRunBeforeRender = 136,
+    FormOutputName = 138,
+    RenderThroughAcrobat = 156,
+    RenderThroughGhostscript = 160,
+    TellNotCreated = 164,
+    DeleteJoinedAcrobatPages = 192,
+    DeleteJoinedPages = 196,
+    RestorePointer = 200,
+    EmptyBar = 202,
+    ResetBarText = 204,
+    TellRunEnded = 210,
+    TellFolderMissing = 212,
+    TellNoFiles = 214,
+};
+
+} // namespace
+
 ConversionRun::ConversionRun(EngineContext &context)
     : m_context(context)
 {
@@ -70,34 +103,38 @@ void ConversionRun::stop()
     ChildProcess::killAll(); // the renderer or joiner being waited for
 }
 
+void ConversionRun::KillEveryChild()
+{
+    ChildProcess::killAll();
+}
+
 void ConversionRun::convertAll(const ConversionJob &job)
 {
     Operation op(m_context.dialogs, QStringLiteral("Plinthar2021/08/31.Form1.PushButton2_Click"));
     ConversionView &view = m_context.view;
     ConversionEvents &events = *m_context.events;
-    op.step(102, [] {});
-    op.step(104, [&] { view.handlePendingEvents(); });
+    op.step(LetWindowRunFirst, [&] { view.handlePendingEvents(); });
 
     bool empty = false;
-    if (op.step(108, [&] { empty = job.documents.isEmpty(); }) && empty) {
-        op.step(214, [&] { m_context.dialogs.message(QStringLiteral("No files added.")); });
+    if (op.step(CheckForDocuments, [&] { empty = job.documents.isEmpty(); }) && empty) {
+        op.step(TellNoFiles, [&] { m_context.dialogs.message(QStringLiteral("No files added.")); });
         return;
     }
     bool folderMissing = false;
-    op.step(110, [&] {
+    op.step(CheckOutputFolder, [&] {
         folderMissing = job.destination != ConversionJob::Destination::BesideSource && !IsFolder(job.outputFolder);
     });
     if (folderMissing) {
-        op.step(212, [&] {
+        op.step(TellFolderMissing, [&] {
             m_context.dialogs.message(QStringLiteral("Folder does not exist. Please select another folder."));
         });
         return;
     }
 
-    op.step(112, [&] { view.setPointer(Pointer::Hourglass); });
+    op.step(ShowHourglass, [&] { view.setPointer(Pointer::Hourglass); });
     view.setConverting(true);
     m_noStaging = false;
-    op.step(118, [&] {
+    op.step(PrepareStaging, [&] {
         try {
             m_context.staging().privateFolder();
         } catch (const RuntimeError &) {
@@ -111,7 +148,7 @@ void ConversionRun::convertAll(const ConversionJob &job)
 
     // The job as the front end built it: the entries there were and the choices as they were.
     int count = 0;
-    op.step(124, [&] {
+    op.step(TakeJob, [&] {
         m_context.job = job;
         m_context.job.renderers = std::max(1, job.renderers);
         count = int(job.documents.size());
@@ -137,19 +174,19 @@ void ConversionRun::convertAll(const ConversionJob &job)
     }
 
     view.setConverting(false);
-    op.step(200, [&] { view.setPointer(Pointer::Default); });
-    op.step(202, [&] { view.progressBar().setValue(0); });
-    op.step(204, [&] { view.progressBar().setText(QStringLiteral("Progress Bar")); });
+    op.step(RestorePointer, [&] { view.setPointer(Pointer::Default); });
+    op.step(EmptyBar, [&] { view.progressBar().setValue(0); });
+    op.step(ResetBarText, [&] { view.progressBar().setText(QStringLiteral("Progress Bar")); });
     events.runFinished({count, m_converted, m_failed, m_replaced, stoppedAt});
-    op.step(210, [&] {
+    op.step(TellRunEnded, [&] {
         if (stoppedAt)
-            m_context.dialogs.message(QStringLiteral("Stopped. %1 of %2 documents were converted; the rest were not.")
+            m_context.dialogs.runEnded(QStringLiteral("Stopped. %1 of %2 documents were converted; the rest were not.")
                                           .arg(m_converted)
                                           .arg(count));
         else if (m_context.job.dontStopForFailures && m_failed > 0)
-            m_context.dialogs.message(QStringLiteral("Done. %1 converted, %2 failed: see the list").arg(m_converted).arg(m_failed));
+            m_context.dialogs.runEnded(QStringLiteral("Done. %1 converted, %2 failed: see the list").arg(m_converted).arg(m_failed));
         else
-            m_context.dialogs.message(QStringLiteral("Done."));
+            m_context.dialogs.runEnded(QStringLiteral("Done."));
     });
 }
 
@@ -158,28 +195,28 @@ bool ConversionRun::convertDocument(Operation &op, int i)
     ConversionView &view = m_context.view;
     const ConversionJob &job = m_context.job;
     ProgressBar &bar = view.progressBar();
-    op.step(126, [&] { view.handlePendingEvents(); });
+    op.step(LetWindowRunBeforeDocument, [&] { view.handlePendingEvents(); });
     if (m_context.stopRequested())
         return false; // a Stop let through just now: nothing of this document is started
-    op.step(128, [&] { view.setPointer(Pointer::Hourglass); });
+    op.step(HourglassForDocument, [&] { view.setPointer(Pointer::Hourglass); });
     // Entries added meanwhile lower the share: the list is counted afresh. A list emptied
     // meanwhile leaves nothing to share: the bar shows the run as done.
-    op.step(130, [&] {
+    op.step(ShowShareOnBar, [&] {
         const int entries = view.jobList().count();
         bar.setValue(entries > 0 ? static_cast<int>(std::min(double(i) / entries, 1.0) * 100.0) : 100);
     });
 
     QString path;
-    op.step(132, [&] { path = job.documents.value(i - 1); });
-    op.step(134, [&] { bar.setText(QStringLiteral("Processing: ") + GetFileName(path)); });
+    op.step(TakeDocumentPath, [&] { path = job.documents.value(i - 1); });
+    op.step(ShowDocumentName, [&] { bar.setText(QStringLiteral("Processing: ") + GetFileName(path)); });
     if (!m_ahead->isPending(i))
         m_context.events->documentStarted(i);
-    op.step(136, [&] { view.handlePendingEvents(); });
+    op.step(LetWindowRunBeforeRender, [&] { view.handlePendingEvents(); });
     if (m_context.stopRequested())
         return false;
 
     QString outputName;
-    op.step(138, [&] { outputName = OutputName(job, i); });
+    op.step(FormOutputName, [&] { outputName = OutputName(job, i); });
 
     m_context.dialogs.takeNoted(); // nothing noted for an earlier document counts for this one
     DocumentResult result = renderDocument(op, i, path, outputName);
@@ -204,7 +241,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
     }
     if (outputName.isEmpty() || job.method == ConversionJob::Method::None) {
         // No destination or no method chosen: nothing is rendered.
-        op.step(164, [&] { m_context.dialogs.message(QStringLiteral("Could not create TIFF on ") + path); });
+        op.step(TellNotCreated, [&] { m_context.dialogs.message(QStringLiteral("Could not create TIFF on ") + path); });
         return DocumentResult::failed(DocumentFailure::of(DocumentFailure::Reason::NoPage));
     }
 
@@ -214,7 +251,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
     QString folder;
     const auto removeFolder = qScopeGuard([&folder] { RemoveFolderTree(folder); });
     if (job.method == ConversionJob::Method::Acrobat) {
-        op.step(156, [&] { rendered = PDF_To_TIFF_Acrobat(m_context, path, outputName); });
+        op.step(RenderThroughAcrobat, [&] { rendered = PDF_To_TIFF_Acrobat(m_context, path, outputName); });
     } else {
         // "Converting 12 of 120" while a long document renders; the total is read from the file
         // only once it is clear the document takes a while.
@@ -238,7 +275,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
             if (pages > 0)
                 m_context.events->pageProgress(i, pages, std::max(total, 0));
         };
-        op.step(160, [&] {
+        op.step(RenderThroughGhostscript, [&] {
             if (m_noStaging) {
                 rendered = DocumentResult::failed(DocumentFailure::of(DocumentFailure::Reason::NoPrivateFolder));
                 return;
@@ -253,7 +290,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
         return rendered; // the caller drops it
 
     if (!rendered.converted) {
-        op.step(164, [&] {
+        op.step(TellNotCreated, [&] {
             QString text = QStringLiteral("Could not create TIFF on ") + path;
             // A limit that stopped the renderer, or a missing Ghostscript, is named: the user can
             // tell it from a bad file.
@@ -265,7 +302,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
     }
     if (!job.multipage)
         return rendered;
-    const int pageStep = job.method == ConversionJob::Method::Acrobat ? 192 : 196;
+    const int pageStep = job.method == ConversionJob::Method::Acrobat ? DeleteJoinedAcrobatPages : DeleteJoinedPages;
     DocumentResult joined = AssembleMultipage(m_context, op, path, outputName, rendered,
                                               job.method == ConversionJob::Method::Ghostscript, pageStep);
     joined.notes = rendered.notes;

@@ -1,4 +1,5 @@
 #include "acrobatbackend.h"
+#include "acrobatnote.h"
 #include "acrobatpages.h"
 #include "automation.h"
 #include "conversionrun.h"

@@ -1,0 +1,8 @@
+#include "acrobatautomation.h"
+
+#include "automation.h"
+
+AutomationProvider &AcrobatAutomation()
+{
+    return DefaultAutomationProvider();
+}
