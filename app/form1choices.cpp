@@ -18,6 +18,16 @@
 
 namespace {
 
+// The steps of Form1.PushButton3_Click (the output folder's "..."), by the numbers its error
+// reports print.
+enum FolderStep : int {
+    PickFolder = 100,
+    CheckCancelled = 102,
+    RememberFolder = 104,
+    ShowWithSeparator = 106,
+    ShowAsItCame = 108,
+};
+
 // The option clicks and the text change have no error report of their own: a choice that
 // cannot be stored still holds in the window, it is just not remembered for the next start.
 void saveChoice(const QString &key, const QString &value)
@@ -121,24 +131,24 @@ void Form1::PushButton3_Click()
 {
     Operation op(*m_dialogs, QStringLiteral("Plinthar2021/08/31.Form1.PushButton3_Click"));
     QString folder;
-    op.step(100, [&] {
+    op.step(PickFolder, [&] {
         m_lastFolderDot = GetSetting(QStringLiteral("LastFolderDot"), QString());
         folder = m_dialogs->browseForFolder(QStringLiteral("Please select folder:"), m_lastFolderDot);
     });
     bool cancelled = true;
-    op.step(102, [&] { cancelled = folder.isEmpty(); });
+    op.step(CheckCancelled, [&] { cancelled = folder.isEmpty(); });
     if (cancelled)
         return;
     bool endsInSeparator = false;
-    op.step(104, [&] {
+    op.step(RememberFolder, [&] {
         m_lastFolderDot = folder;
         SaveSetting(QStringLiteral("LastFolderDot"), folder);
         endsInSeparator = folder.endsWith(QDir::separator());
     });
     if (!endsInSeparator)
-        op.step(106, [&] { m_text1->setText(folder + QDir::separator()); });
+        op.step(ShowWithSeparator, [&] { m_text1->setText(folder + QDir::separator()); });
     else
-        op.step(108, [&] { m_text1->setText(folder); }); // a root such as / or C:\ as it came
+        op.step(ShowAsItCame, [&] { m_text1->setText(folder); }); // a root such as / or C:\ as it came
 }
 
 void Form1::updateResolutionBox()

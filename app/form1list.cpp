@@ -1,5 +1,14 @@
 #include "form1.h"
 
+namespace {
+
+// The one step of Form1.PushButton6_Click (the samples), by the number its error reports print.
+enum SamplesStep : int {
+    LoadSamples = 100,
+};
+
+} // namespace
+
 #include "joblistmodel.h"
 #include "joblistview.h"
 #include "operation.h"
@@ -52,7 +61,7 @@ void Form1::PushButton5_Click()
 void Form1::PushButton6_Click()
 {
     Operation op(*m_dialogs, QStringLiteral("Plinthar2021/08/31.Form1.PushButton6_Click"));
-    op.step(100, [&] {
+    op.step(LoadSamples, [&] {
         LoadSampleFiles(*m_jobs, *m_dialogs, programFolder(), [this](const QUrl &url) { return openUrl(url); });
     });
 }

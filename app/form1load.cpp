@@ -25,6 +25,24 @@
 
 namespace {
 
+// The steps of Form1.Form_Load, by the numbers its error reports print. Option n is restored at
+// step RestoreOption1 + 2 * (n - 1).
+enum LoadStep : int {
+    ApplySkinStep = 100,
+    LookForHand = 102,
+    LoadHand = 104,
+    MaybeOpenHome = 106,
+    RecordSamples = 108,
+    SetTitleAndIcon = 130,
+    SetListHeader = 132,
+    SizeListColumn = 134,
+    RestoreText1 = 136,
+    RestoreOption1 = 138,
+    ReadSaveToFolder = 150,
+    EnableFrame5 = 152,
+    DisableFrame5 = 154,
+};
+
 const QString HomePage = QStringLiteral("https://www.quorvane.example/");
 
 // The program's icon in every size it is drawn in.
@@ -42,28 +60,28 @@ void Form1::Form_Load()
 {
     Operation op(*m_dialogs, QStringLiteral("Plinthar2021/08/31.Form1.Form_Load"));
 
-    op.step(100, [&] { ApplySkin(); });
+    op.step(ApplySkinStep, [&] { ApplySkin(); });
     bool hasHand = false;
-    op.step(102, [&] { hasHand = FileExists(JoinPath(programFolder(), QStringLiteral("HAND-M.CUR"))); });
+    op.step(LookForHand, [&] { hasHand = FileExists(JoinPath(programFolder(), QStringLiteral("HAND-M.CUR"))); });
     if (hasHand) {
-        op.step(104, [&] {
+        op.step(LoadHand, [&] {
             m_handCursor = LoadCursorFile(JoinPath(programFolder(), QStringLiteral("HAND-M.CUR")));
             if (!m_handCursor)
                 throw RuntimeError(481, QStringLiteral("Invalid picture"));
         });
     }
-    op.step(106, [&] { MaybeOpenHomePage(); });
-    op.step(108, [&] {
+    op.step(MaybeOpenHome, [&] { MaybeOpenHomePage(); });
+    op.step(RecordSamples, [&] {
         if (GetSetting(QStringLiteral("Snapshot"), QString()).isEmpty())
             RecordSampleFiles(programFolder());
     });
-    op.step(130, [&] {
+    op.step(SetTitleAndIcon, [&] {
         setWindowTitle(ProductName());
         setWindowIcon(programIcon());
         SetApplicationTitle();
     });
-    op.step(132, [&] { m_jobs->setHeader(QStringLiteral("PDF File(s)")); });
-    op.step(134, [&] { m_listView->header()->resizeSection(0, qRound(7000 / 15.0)); });
+    op.step(SetListHeader, [&] { m_jobs->setHeader(QStringLiteral("PDF File(s)")); });
+    op.step(SizeListColumn, [&] { m_listView->header()->resizeSection(0, qRound(7000 / 15.0)); });
     restoreProfile();
     try {
         m_dontStop->setChecked(TextToTruth(GetSetting(QStringLiteral("DontStopForFailures"), QStringLiteral("0"))));
@@ -71,15 +89,15 @@ void Form1::Form_Load()
         // Unreadable: the box stays off, as it is by default.
     }
     // The desktop is asked for first, so without one the stored text is not restored either.
-    op.step(136, [&] { m_text1->setText(GetSetting(QStringLiteral("Text1"), GetDesktopFolder())); });
+    op.step(RestoreText1, [&] { m_text1->setText(GetSetting(QStringLiteral("Text1"), GetDesktopFolder())); });
     for (int n = 1; n <= 6; ++n)
-        op.step(136 + 2 * n, [&] { restoreOption(n); });
+        op.step(RestoreOption1 + 2 * (n - 1), [&] { restoreOption(n); });
     bool saveToFolder = false;
-    op.step(150, [&] { saveToFolder = option(5)->isChecked(); });
+    op.step(ReadSaveToFolder, [&] { saveToFolder = option(5)->isChecked(); });
     if (saveToFolder)
-        op.step(152, [&] { m_frame5->setEnabled(true); });
+        op.step(EnableFrame5, [&] { m_frame5->setEnabled(true); });
     else
-        op.step(154, [&] { m_frame5->setEnabled(false); });
+        op.step(DisableFrame5, [&] { m_frame5->setEnabled(false); });
 }
 
 void Form1::restoreOption(int n)

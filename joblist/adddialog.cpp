@@ -10,6 +10,14 @@
 
 namespace {
 
+// The steps of Form1.PushButton1_Click ("Add File(s)"), by the numbers its error reports print.
+enum Step : int {
+    AskForFiles = 108,
+    AddOneFile = 118,
+    CleanPath = 130,
+    AddFile = 132,
+};
+
 const QString AddFilesLocation = QStringLiteral("Plinthar2021/08/31.Form1.PushButton1_Click");
 const QString Title = QStringLiteral("Add File(s) - Use Ctrl & Shift to select multiple files");
 const QString Filter = QStringLiteral("PDF Files (*.pdf)");
@@ -41,7 +49,7 @@ void PushButton1_Click(Dialogs &dialogs, JobListModel &jobs)
     Operation op(dialogs, AddFilesLocation);
     QStringList chosen;
     bool tooMany = false;
-    op.step(108, [&] {
+    op.step(AskForFiles, [&] {
         chosen = dialogs.openFiles(Title, Filter);
         // In the platform's own form: Qt's dialog answers with "/" on Windows too.
         for (QString &path : chosen)
@@ -57,12 +65,12 @@ void PushButton1_Click(Dialogs &dialogs, JobListModel &jobs)
 
     if (chosen.size() == 1) {
         // One file is taken exactly as the dialog gave it.
-        op.step(118, [&] { jobs.append(chosen.first()); });
+        op.step(AddOneFile, [&] { jobs.append(chosen.first()); });
         return;
     }
     for (const QString &path : std::as_const(chosen)) {
         QString cleaned;
-        op.step(130, [&] { cleaned = CollapseBackslashes(path); });
-        op.step(132, [&] { jobs.append(cleaned); });
+        op.step(CleanPath, [&] { cleaned = CollapseBackslashes(path); });
+        op.step(AddFile, [&] { jobs.append(cleaned); });
     }
 }

@@ -14,6 +14,20 @@
 
 namespace {
 
+// The steps of Form1.PushButton4_Click ("Add All"), by the numbers its error reports print.
+enum Step : int {
+    AskExtension = 100,
+    SaveExtension = 104,
+    PickFolder = 106,
+    ShowHourglass = 110,
+    StartFromFolder = 112,
+    GatherSubFolders = 114,
+    ListFiles = 120,
+    AddFiles = 122,
+    RestorePointer = 132,
+    SaveLastFolder = 334,
+};
+
 const QString FolderScanLocation = QStringLiteral("Plinthar2021/08/31.Form1.PushButton4_Click");
 const QString ExtensionKey = QStringLiteral("Extension");
 const QString LastFolderKey = QStringLiteral("LastFolder");
@@ -28,7 +42,7 @@ void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &wind
     Operation op(dialogs, FolderScanLocation);
 
     QString extension;
-    op.step(100, [&] {
+    op.step(AskExtension, [&] {
         const std::optional<QString> answer =
             dialogs.inputBox(ExtensionPrompt, GetSetting(ExtensionKey, QStringLiteral("pdf")));
         extension = answer.value_or(QString());
@@ -37,21 +51,21 @@ void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &wind
     });
     if (extension.isEmpty()) // 102
         return;
-    op.step(104, [&] { SaveSetting(ExtensionKey, extension); });
+    op.step(SaveExtension, [&] { SaveSetting(ExtensionKey, extension); });
 
     QString folder;
-    op.step(106, [&] {
+    op.step(PickFolder, [&] {
         folder = dialogs.browseForFolder(QStringLiteral("Please select folder:"),
                                          GetSetting(LastFolderKey, QString()));
     });
     if (folder.isEmpty()) // 108
         return;
-    op.step(334, [&] { SaveSetting(LastFolderKey, folder); });
+    op.step(SaveLastFolder, [&] { SaveSetting(LastFolderKey, folder); });
 
-    op.step(110, [&] { window.setPointer(Pointer::Hourglass); });
+    op.step(ShowHourglass, [&] { window.setPointer(Pointer::Hourglass); });
     QStringList folders;
-    op.step(112, [&] { folders = {folder + QChar(separatorOf(nativePathStyle()))}; });
-    op.step(114, [&] { GetSubDirectories2016(folders, true, dialogs); });
+    op.step(StartFromFolder, [&] { folders = {folder + QChar(separatorOf(nativePathStyle()))}; });
+    op.step(GatherSubFolders, [&] { GetSubDirectories2016(folders, true, dialogs); });
 
     // "*" means every file, with or without a dot.
     const QString pattern = QStringLiteral("*.") + extension;
@@ -59,11 +73,11 @@ void PushButton4_Click(Dialogs &dialogs, JobListModel &jobs, WindowPointer &wind
     for (const QString &entry : std::as_const(folders)) {
         const QString current = entry.chopped(1); // without its trailing separator
         QStringList paths;
-        op.step(120, [&] { paths = AddableFilesIn(current, pattern, &notText); });
-        op.step(122, [&] { AppendLettingWindowRun(jobs, paths); });
+        op.step(ListFiles, [&] { paths = AddableFilesIn(current, pattern, &notText); });
+        op.step(AddFiles, [&] { AppendLettingWindowRun(jobs, paths); });
         // A large tree takes a while to list: the window stays alive between folders.
         LetWindowRun();
     }
-    op.step(132, [&] { window.setPointer(Pointer::Default); });
+    op.step(RestorePointer, [&] { window.setPointer(Pointer::Default); });
     TellFilesNotText(dialogs, notText);
 }

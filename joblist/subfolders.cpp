@@ -13,6 +13,14 @@
 
 namespace {
 
+// The steps of AddFolder.GetSubDirectories2016, by the numbers its error reports print.
+enum Step : int {
+    ClearLevel = 104,
+    LetWindowRunStep = 114,
+    JudgeFolder = 116,
+    ListLevels = 150,
+};
+
 const QString Location = QStringLiteral("OrvikTitle2021/08/31.AddFolder.GetSubDirectories2016");
 constexpr qsizetype LongestName = 259;
 
@@ -54,11 +62,10 @@ private:
 void Walk::collect(QStringList &folders, bool recurse)
 {
     Operation op(m_dialogs, Location);
-    op.step(100, [] {});
     for (const QString &folder : std::as_const(folders))
         firstMeeting(FolderIdentity(folder));
     QStringList level;
-    op.step(104, [&] { level.clear(); });
+    op.step(ClearLevel, [&] { level.clear(); });
 
     // The folders given: once one has been entered, a folder that cannot be listed is dropped
     // silently instead of being reported.
@@ -73,8 +80,8 @@ void Walk::collect(QStringList &folders, bool recurse)
                 LetWindowRun();
                 enter = MayEnterFolder(folder);
             } else {
-                op.step(114, LetWindowRun);
-                if (!op.step(116, [&] { enter = MayEnterFolder(folder); }))
+                op.step(LetWindowRunStep, LetWindowRun);
+                if (!op.step(JudgeFolder, [&] { enter = MayEnterFolder(folder); }))
                     continue;
             }
             if (!enter)
@@ -92,7 +99,7 @@ void Walk::collect(QStringList &folders, bool recurse)
     // Below them, level by level. Every folder found was judged when its parent was listed;
     // here it is listed once, and it is kept unless it cannot be listed or its path is too long
     // to be opened.
-    op.step(150, [&] {
+    op.step(ListLevels, [&] {
         while (!level.isEmpty()) {
             QStringList next;
             for (const QString &folder : std::as_const(level)) {

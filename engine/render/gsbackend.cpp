@@ -30,6 +30,25 @@
 
 namespace {
 
+// The steps of PDF.PDF_To_TIFF_GS, by the numbers its error reports print.
+enum Step : int {
+    BusyBeforeStaging = 102,
+    DeleteStaleCopy = 106,
+    BusyBeforeCopy = 108,
+    CopyPdf = 110,
+    CheckCopy = 112,
+    RenderPages = 118,
+    BusyAfterRender = 120,
+    CheckRenderEnded = 122,
+    TakeStagedPages = 128,
+    BusyAfterPages = 138,
+    PlacePage = 146,
+    BusyBeforeCleanUp = 150,
+    ListLeftovers = 152,
+    DeleteLeftover = 156,
+    NotBusy = 160,
+};
+
 using Reason = DocumentFailure::Reason;
 
 // The ways a document can be rendered.
@@ -224,12 +243,12 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     const bool ahead = request.ahead != nullptr;
     if (!ahead)
         op.unnumbered([&] { StageScriptFolder(context.programFolder, staging); });
-    op.step(102, [&] { view.setApplicationBusy(true); });
+    op.step(BusyBeforeStaging, [&] { view.setApplicationBusy(true); });
     if (!ahead)
-        op.step(106, [&] { ForceDeleteFile(staged); });
-    op.step(108, [&] { view.setApplicationBusy(true); });
+        op.step(DeleteStaleCopy, [&] { ForceDeleteFile(staged); });
+    op.step(BusyBeforeCopy, [&] { view.setApplicationBusy(true); });
     if (!ahead)
-        op.step(110, [&] { CopyFileReplacing(request.pdf, staged); });
+        op.step(CopyPdf, [&] { CopyFileReplacing(request.pdf, staged); });
 
     // The copy is complete when it returns; a copy that failed has been reported, and the
     // document is given up rather than waited for. Only a PDF reaches the renderer: anything
@@ -239,7 +258,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     std::optional<DocumentFailure> failure;
     bool present = false;
     RendererOutcome outcome;
-    if (op.step(112, [&] { present = ahead || FileExists(staged); }) && present) {
+    if (op.step(CheckCopy, [&] { present = ahead || FileExists(staged); }) && present) {
         // A selection is held against the document's own page count, where it tells one.
         const int pageCount = request.pages.isAll() ? 0 : PdfPageCount(staged);
         if (!ahead && !FileHasPdfSignature(staged)) {
@@ -260,7 +279,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
                 if (request.pagesBegun && ++ticks % 5 == 0)
                     request.pagesBegun(StagedPageCount(staging));
             };
-            op.step(118, [&] {
+            op.step(RenderPages, [&] {
                 outcome = Render(context, request, ChooseRenderer(context, request, staged, pageCount), staging, pageCount,
                                  progress);
             });
@@ -268,10 +287,10 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
                 view.setApplicationBusy(false);
                 return {}; // dropped: its pages go with its staging folder
             }
-            op.step(120, [&] { view.setApplicationBusy(true); });
+            op.step(BusyAfterRender, [&] { view.setApplicationBusy(true); });
             // The script has ended. A staged copy still there means it could not render every
             // page: the document failed, and whatever pages it left are not a whole document.
-            op.step(122, [&] {
+            op.step(CheckRenderEnded, [&] {
                 if (FileExists(staged)) {
                     failure = outcome.timedOut
                         ? DocumentFailure{.reason = Reason::TookTooLong, .words = request.tookTooLong,
@@ -288,7 +307,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     }
 
     QStringList pages;
-    op.step(128, [&] {
+    op.step(TakeStagedPages, [&] {
         // Pages are taken only from a folder that is still ours alone.
         if (!context.staging().isIntact(staging))
             throw RuntimeError::about(RuntimeError::PermissionDenied, staging);
@@ -306,20 +325,20 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
             }
         }
     });
-    op.step(138, [&] { view.setApplicationBusy(true); });
+    op.step(BusyAfterPages, [&] { view.setApplicationBusy(true); });
     DocumentResult result;
-    op.step(140, [&] { result.converted = false; });
+    result.converted = false;
     if (request.keepPagesStaged) {
         // The joiner takes them from here: pages never pass through the output folder.
         result.pages = pages;
         result.pageCount = int(pages.size());
         if (!pages.isEmpty()) {
-            op.step(142, [&] { result.converted = true; });
+            result.converted = true;
             result.notes = outcome.notes;
         }
         else
             result.failure = failure.value_or(DocumentFailure::of(Reason::NoPage));
-        op.step(160, [&] { view.setApplicationBusy(false); });
+        op.step(NotBusy, [&] { view.setApplicationBusy(false); });
         return result;
     }
     // Converted only once every page has its final name; a page that cannot be placed fails the
@@ -333,8 +352,7 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
     const int documentPages = request.pages.isAll() || !request.padToPageCount ? 0 : PdfPageCount(request.pdf);
     const int digits = PageNumberWidth(request.pageDigits, request.padToPageCount, std::max(highest, documentPages));
     for (int i = 1; i <= pages.size() && !notPlaced; ++i) {
-        op.step(142, [] {});
-        op.step(146, [&] {
+        op.step(PlacePage, [&] {
             const QString target = PageFileName(request.outputName, numbers[i - 1], digits);
             try {
                 MoveFileReplacing(pages[i - 1], target);
@@ -355,10 +373,10 @@ DocumentResult PDF_To_TIFF_GS(EngineContext &context, const GhostscriptRequest &
         result.pageCount = int(result.pages.size());
         result.notes = outcome.notes;
     }
-    op.step(150, [&] { view.setApplicationBusy(true); });
-    op.step(152, [&] { pages = StagedPages(staging); });
+    op.step(BusyBeforeCleanUp, [&] { view.setApplicationBusy(true); });
+    op.step(ListLeftovers, [&] { pages = StagedPages(staging); });
     for (const QString &page : std::as_const(pages))
-        op.step(156, [&] { ForceDeleteFile(page); });
-    op.step(160, [&] { view.setApplicationBusy(false); });
+        op.step(DeleteLeftover, [&] { ForceDeleteFile(page); });
+    op.step(NotBusy, [&] { view.setApplicationBusy(false); });
     return result;
 }
