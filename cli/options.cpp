@@ -155,297 +155,393 @@ bool parseProduction(const QCommandLineParser &parser, const ProductionOptions &
     return true;
 }
 
-} // namespace
-
-ParsedOptions ParseOptions(const QStringList &arguments)
+// Every option but the production's, by the names the user gives.
+struct ConvertOptions
 {
-    ParsedOptions result;
-    Options &o = result.options;
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("DIR")};
+    QCommandLineOption beside{QStringList{QStringLiteral("b"), QStringLiteral("beside-source")}};
+    QCommandLineOption multipage{QStringList{QStringLiteral("m"), QStringLiteral("multipage")}};
+    QCommandLineOption keepPartial{QStringLiteral("keep-partial")};
+    QCommandLineOption digits{QStringLiteral("digits"), {}, QStringLiteral("N")};
+    QCommandLineOption padToCount{QStringLiteral("pad-to-count")};
+    QCommandLineOption skipExisting{QStringLiteral("skip-existing")};
+    QCommandLineOption pages{QStringLiteral("pages"), {}, QStringLiteral("LIST")};
+    QCommandLineOption timeLimit{QStringLiteral("time-limit"), {}, QStringLiteral("MINUTES")};
+    QCommandLineOption extension{{QStringLiteral("e"), QStringLiteral("extension")}, {}, QStringLiteral("EXT")};
+    QCommandLineOption nul{QStringList{QStringLiteral("0"), QStringLiteral("null")}};
+    QCommandLineOption renderers{{QStringLiteral("j"), QStringLiteral("renderers")}, {}, QStringLiteral("N")};
+    QCommandLineOption shard{QStringLiteral("shard"), {}, QStringLiteral("I/N")};
+    QCommandLineOption profile{QStringList{QStringLiteral("p"), QStringLiteral("profile")}, {}, QStringLiteral("KIND")};
+    QCommandLineOption resolution{QStringList{QStringLiteral("r"), QStringLiteral("resolution")}, {}, QStringLiteral("DPI")};
+    QCommandLineOption threshold{QStringLiteral("threshold"), {}, QStringLiteral("PERCENT")};
+    QCommandLineOption antialias{QStringLiteral("antialias")};
+    QCommandLineOption passwordFile{QStringLiteral("password-file"), {}, QStringLiteral("FILE")};
+    QCommandLineOption json{QStringLiteral("json")};
+    QCommandLineOption quiet{QStringList{QStringLiteral("q"), QStringLiteral("quiet")}};
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{QStringList{QStringLiteral("V"), QStringLiteral("version")}};
+
+    QList<QCommandLineOption> all() const
+    {
+        return {output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, passwordFile, json, quiet, help, version};
+    }
+};
+
+// The parser with every option the command line knows.
+struct CommandLine
+{
+    CommandLine()
+    {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+        parser.addOptions(c.all());
+        parser.addOptions(p.all());
+    }
+
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, {}, QStringLiteral("DIR"));
-    const QCommandLineOption beside(QStringList{QStringLiteral("b"), QStringLiteral("beside-source")});
-    const QCommandLineOption multipage(QStringList{QStringLiteral("m"), QStringLiteral("multipage")});
-    const QCommandLineOption keepPartial(QStringLiteral("keep-partial"));
-    const QCommandLineOption digits(QStringLiteral("digits"), {}, QStringLiteral("N"));
-    const QCommandLineOption padToCount(QStringLiteral("pad-to-count"));
-    const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
-    const QCommandLineOption pages(QStringLiteral("pages"), {}, QStringLiteral("LIST"));
-    const QCommandLineOption timeLimit(QStringLiteral("time-limit"), {}, QStringLiteral("MINUTES"));
-    const QCommandLineOption extension({QStringLiteral("e"), QStringLiteral("extension")}, {}, QStringLiteral("EXT"));
-    const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
-    const QCommandLineOption renderers({QStringLiteral("j"), QStringLiteral("renderers")}, {}, QStringLiteral("N"));
-    const QCommandLineOption shard(QStringLiteral("shard"), {}, QStringLiteral("I/N"));
-    const QCommandLineOption profile(QStringList{QStringLiteral("p"), QStringLiteral("profile")}, {}, QStringLiteral("KIND"));
-    const QCommandLineOption resolution(QStringList{QStringLiteral("r"), QStringLiteral("resolution")}, {}, QStringLiteral("DPI"));
-    const QCommandLineOption threshold(QStringLiteral("threshold"), {}, QStringLiteral("PERCENT"));
-    const QCommandLineOption antialias(QStringLiteral("antialias"));
-    const QCommandLineOption passwordFile(QStringLiteral("password-file"), {}, QStringLiteral("FILE"));
-    const ProductionOptions productionOptions;
-    const QCommandLineOption &production = productionOptions.production;
-    const QCommandLineOption json(QStringLiteral("json"));
-    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({output, beside, multipage, keepPartial, digits, padToCount, skipExisting, pages, timeLimit, extension, nul, renderers, shard, profile, resolution, threshold, antialias, passwordFile, json, quiet, help, version});
-    parser.addOptions(productionOptions.all());
-    if (!parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
-        result.error = parser.errorText();
-        return result;
-    }
-    if (parser.isSet(help)) {
-        o.action = Options::Action::Help;
-        return result;
-    }
-    if (parser.isSet(version)) {
-        o.action = Options::Action::Version;
-        return result;
-    }
-    // A choice given twice is a slip in a script, not a preference for the last one.
-    for (const QCommandLineOption *single : {&output, &digits, &pages, &timeLimit, &extension, &renderers, &shard, &profile, &resolution, &threshold, &passwordFile, &production, &productionOptions.prefix, &productionOptions.start, &productionOptions.stampText, &productionOptions.stampCorner}) {
-        if (parser.values(*single).size() > 1) {
-            result.error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
-            return result;
+    const ConvertOptions c;
+    const ProductionOptions p;
+};
+
+// A choice given twice is a slip in a script, not a preference for the last one.
+bool refuseRepeated(const CommandLine &line, QString &error)
+{
+    const ConvertOptions &c = line.c;
+    const ProductionOptions &p = line.p;
+    for (const QCommandLineOption *single : {&c.output, &c.digits, &c.pages, &c.timeLimit, &c.extension, &c.renderers, &c.shard, &c.profile, &c.resolution, &c.threshold, &c.passwordFile, &p.production, &p.prefix, &p.start, &p.stampText, &p.stampCorner}) {
+        if (line.parser.values(*single).size() > 1) {
+            error = QStringLiteral("--%1 is given more than once").arg(single->names().constLast());
+            return false;
         }
     }
+    return true;
+}
 
+// The switches, which cannot be wrong, and the inputs and output folder as given.
+void takeSwitches(const CommandLine &line, Options &o)
+{
+    const QCommandLineParser &parser = line.parser;
+    const ConvertOptions &c = line.c;
     o.inputs = parser.positionalArguments();
-    o.multipage = parser.isSet(multipage);
-    o.keepPartial = parser.isSet(keepPartial);
-    o.padToPageCount = parser.isSet(padToCount);
-    o.skipExisting = parser.isSet(skipExisting);
-    o.nulSeparated = parser.isSet(nul);
-    o.json = parser.isSet(json);
-    o.quiet = parser.isSet(quiet);
-    o.besideSource = parser.isSet(beside);
-    o.outputFolder = parser.value(output);
+    o.multipage = parser.isSet(c.multipage);
+    o.keepPartial = parser.isSet(c.keepPartial);
+    o.padToPageCount = parser.isSet(c.padToCount);
+    o.skipExisting = parser.isSet(c.skipExisting);
+    o.nulSeparated = parser.isSet(c.nul);
+    o.json = parser.isSet(c.json);
+    o.quiet = parser.isSet(c.quiet);
+    o.besideSource = parser.isSet(c.beside);
+    o.outputFolder = parser.value(c.output);
+}
 
-    if (parser.isSet(extension)) {
-        QString ext = parser.value(extension);
-        if (ext.startsWith(u'.'))
-            ext.remove(0, 1);
-        // The extension becomes part of a name pattern: a separator or another wildcard would
-        // make it match more than the user named.
-        if (ext.isEmpty() || (ext != QStringLiteral("*") && ext.contains(QRegularExpression(QStringLiteral("[/\\\\*?\\[\\]]"))))) {
-            result.error = QStringLiteral("--extension wants a file extension such as pdf, or * for every file");
-            return result;
-        }
-        o.extension = ext;
+bool parseExtension(const CommandLine &line, Options &o, QString &error)
+{
+    if (!line.parser.isSet(line.c.extension))
+        return true;
+    QString ext = line.parser.value(line.c.extension);
+    if (ext.startsWith(u'.'))
+        ext.remove(0, 1);
+    // The extension becomes part of a name pattern: a separator or another wildcard would
+    // make it match more than the user named.
+    if (ext.isEmpty() || (ext != QStringLiteral("*") && ext.contains(QRegularExpression(QStringLiteral("[/\\\\*?\\[\\]]"))))) {
+        error = QStringLiteral("--extension wants a file extension such as pdf, or * for every file");
+        return false;
     }
-    if (parser.isSet(profile)) {
-        const std::optional<ImageProfile::Kind> kind = ImageProfile::kindOfKey(parser.value(profile));
+    o.extension = ext;
+    return true;
+}
+
+// The kind of image, its resolution, threshold and antialiasing.
+bool parseImage(const CommandLine &line, Options &o, QString &error)
+{
+    const QCommandLineParser &parser = line.parser;
+    const ConvertOptions &c = line.c;
+    if (parser.isSet(c.profile)) {
+        const std::optional<ImageProfile::Kind> kind = ImageProfile::kindOfKey(parser.value(c.profile));
         if (!kind) {
             QStringList keys;
             for (ImageProfile::Kind k : ImageProfile::kinds())
                 keys.append(ImageProfile::key(k));
-            result.error = QStringLiteral("--profile wants one of: ") + keys.join(QStringLiteral(", "));
-            return result;
+            error = QStringLiteral("--profile wants one of: ") + keys.join(QStringLiteral(", "));
+            return false;
         }
         o.profile.kind = *kind;
         o.kindChosen = true;
     }
-    if (parser.isSet(resolution)) {
+    if (parser.isSet(c.resolution)) {
         const std::optional<int> dpi =
-            wholeNumber(parser.value(resolution), ImageProfile::MinResolution, ImageProfile::MaxResolution);
+            wholeNumber(parser.value(c.resolution), ImageProfile::MinResolution, ImageProfile::MaxResolution);
         if (!dpi) {
-            result.error = QStringLiteral("--resolution wants dots per inch from %1 to %2")
-                               .arg(ImageProfile::MinResolution)
-                               .arg(ImageProfile::MaxResolution);
-            return result;
+            error = QStringLiteral("--resolution wants dots per inch from %1 to %2")
+                        .arg(ImageProfile::MinResolution)
+                        .arg(ImageProfile::MaxResolution);
+            return false;
         }
         // Fax and screen pages have their resolution fixed: another would be silently ignored.
         if (!ImageProfile::takesResolution(o.profile.kind)) {
-            result.error = QStringLiteral("the %1 profile has a fixed resolution").arg(ImageProfile::key(o.profile.kind));
-            return result;
+            error = QStringLiteral("the %1 profile has a fixed resolution").arg(ImageProfile::key(o.profile.kind));
+            return false;
         }
         o.profile.resolution = *dpi;
         o.resolutionChosen = true;
     }
-    if (parser.isSet(threshold)) {
+    if (parser.isSet(c.threshold)) {
         const std::optional<int> percent =
-            wholeNumber(parser.value(threshold), ImageProfile::MinThreshold, ImageProfile::MaxThreshold);
+            wholeNumber(parser.value(c.threshold), ImageProfile::MinThreshold, ImageProfile::MaxThreshold);
         if (!percent) {
-            result.error = QStringLiteral("--threshold wants a percentage from %1 to %2")
-                               .arg(ImageProfile::MinThreshold)
-                               .arg(ImageProfile::MaxThreshold);
-            return result;
+            error = QStringLiteral("--threshold wants a percentage from %1 to %2")
+                        .arg(ImageProfile::MinThreshold)
+                        .arg(ImageProfile::MaxThreshold);
+            return false;
         }
         // Only black and white by one level takes it; another kind would silently ignore it.
         if (!ImageProfile::takesThreshold(o.profile.kind)) {
-            result.error = QStringLiteral("--threshold is for the black-and-white and fax profiles");
-            return result;
+            error = QStringLiteral("--threshold is for the black-and-white and fax profiles");
+            return false;
         }
         o.profile.threshold = *percent;
     }
-    if (parser.isSet(antialias)) {
+    if (parser.isSet(c.antialias)) {
         if (!ImageProfile::takesAntialias(o.profile.kind)) {
-            result.error = QStringLiteral("--antialias is for the colour, greyscale and screen profiles");
-            return result;
+            error = QStringLiteral("--antialias is for the colour, greyscale and screen profiles");
+            return false;
         }
         o.profile.antialias = true;
     }
-    if (parser.isSet(timeLimit)) {
+    return true;
+}
+
+// The run's own choices: time limit, page digits, pages, renderers, the shard of the list.
+bool parseRun(const CommandLine &line, Options &o, QString &error)
+{
+    const QCommandLineParser &parser = line.parser;
+    const ConvertOptions &c = line.c;
+    if (parser.isSet(c.timeLimit)) {
         bool ok = false;
-        const double minutes = parser.value(timeLimit).toDouble(&ok);
+        const double minutes = parser.value(c.timeLimit).toDouble(&ok);
         // Given, it is a limit: 0 would be the default, which is had by not giving it. The rest
         // of its limits are the batch core's.
         if (!ok || !(minutes > 0)) {
-            result.error = QStringLiteral("--time-limit wants minutes, more than 0 (0.5 is half a minute)");
-            return result;
+            error = QStringLiteral("--time-limit wants minutes, more than 0 (0.5 is half a minute)");
+            return false;
         }
         o.timeLimitMinutes = minutes;
     }
-    const bool producing = parser.isSet(production);
-    if (parser.isSet(digits)) {
+    const bool producing = parser.isSet(line.p.production);
+    if (parser.isSet(c.digits)) {
         // In a production the digits are the production number's, which runs across the batch.
         const int most = producing ? ProductionSettings::MaxDigits : BatchLimits::MaxPageDigits;
-        const std::optional<int> n = wholeNumber(parser.value(digits), 0, std::numeric_limits<int>::max());
+        const std::optional<int> n = wholeNumber(parser.value(c.digits), 0, std::numeric_limits<int>::max());
         if (!n) {
-            result.error = QStringLiteral("--digits wants a number from 1 to %1").arg(most);
-            return result;
+            error = QStringLiteral("--digits wants a number from 1 to %1").arg(most);
+            return false;
         }
         if (producing)
             o.production.numbers.digits = *n;
         else
             o.pageDigits = *n;
     }
-    if (parser.isSet(pages)) {
-        o.pages = parser.value(pages);
+    if (parser.isSet(c.pages)) {
+        o.pages = parser.value(c.pages);
         // Empty would mean every page, which is had by not giving it.
         if (o.pages.isEmpty()) {
-            result.error = QStringLiteral("--pages wants pages and ranges such as 1-3,7,10-");
-            return result;
+            error = QStringLiteral("--pages wants pages and ranges such as 1-3,7,10-");
+            return false;
         }
     }
-    if (parser.isSet(renderers)) {
+    if (parser.isSet(c.renderers)) {
         // Given, it is a number of renderers: 0 would be the default, had by not giving it.
-        const std::optional<int> n = wholeNumber(parser.value(renderers), BatchLimits::MinRenderers, std::numeric_limits<int>::max());
+        const std::optional<int> n = wholeNumber(parser.value(c.renderers), BatchLimits::MinRenderers, std::numeric_limits<int>::max());
         if (!n) {
-            result.error = QStringLiteral("--renderers wants a number from %1 to %2").arg(BatchLimits::MinRenderers).arg(BatchLimits::MaxRenderers);
-            return result;
+            error = QStringLiteral("--renderers wants a number from %1 to %2").arg(BatchLimits::MinRenderers).arg(BatchLimits::MaxRenderers);
+            return false;
         }
         o.renderers = *n;
     }
-    if (parser.isSet(shard)) {
-        const QStringList parts = parser.value(shard).split(u'/');
+    if (parser.isSet(c.shard)) {
+        const QStringList parts = parser.value(c.shard).split(u'/');
         const std::optional<int> count = parts.size() == 2 ? wholeNumber(parts[1], 1, 1000000) : std::nullopt;
         const std::optional<int> index = count ? wholeNumber(parts[0], 1, *count) : std::nullopt;
         if (!index) {
-            result.error = QStringLiteral("--shard wants I/N with I from 1 to N, for instance 2/8");
-            return result;
+            error = QStringLiteral("--shard wants I/N with I from 1 to N, for instance 2/8");
+            return false;
         }
         o.shard = *index;
         o.shardCount = *count;
     }
+    return true;
+}
 
-    if (producing && parser.isSet(productionOptions.rollback)) {
-        // Nothing is converted: the production in the folder is taken back out.
-        if (!o.inputs.isEmpty()) {
-            result.error = QStringLiteral("--rollback takes no input: it takes the production in DIR back out");
-            return result;
-        }
-        if (parseProduction(parser, productionOptions, o, result.error))
-            o.action = Options::Action::RollBack;
-        return result;
-    }
+// The inputs as a list the batch can read.
+bool checkInputs(const Options &o, QString &error)
+{
     if (o.inputs.isEmpty()) {
-        result.error = QStringLiteral("no input: name PDF files, folders, or - for a list on standard input");
-        return result;
+        error = QStringLiteral("no input: name PDF files, folders, or - for a list on standard input");
+        return false;
     }
     // An empty name (an unset variable in a script) would otherwise mean the working folder.
     if (o.inputs.contains(QString())) {
-        result.error = QStringLiteral("an input is empty");
-        return result;
+        error = QStringLiteral("an input is empty");
+        return false;
     }
     if (o.inputs.count(QStringLiteral("-")) > 1) {
-        result.error = QStringLiteral("standard input (-) can be read only once");
-        return result;
+        error = QStringLiteral("standard input (-) can be read only once");
+        return false;
     }
     if (o.nulSeparated && !o.inputs.contains(QStringLiteral("-"))) {
-        result.error = QStringLiteral("-0 describes the list on standard input, but - is not among the inputs");
-        return result;
+        error = QStringLiteral("-0 describes the list on standard input, but - is not among the inputs");
+        return false;
     }
+    return true;
+}
+
+// A production's options, and none that a production does not take; outside one, none of its own.
+bool checkProductionChoices(const CommandLine &line, Options &o, QString &error)
+{
+    const QCommandLineParser &parser = line.parser;
+    const ConvertOptions &c = line.c;
+    const bool producing = parser.isSet(line.p.production);
     if (producing) {
-        if (!parseProduction(parser, productionOptions, o, result.error))
-            return result;
-        for (const QCommandLineOption *other : {&output, &beside, &multipage, &keepPartial, &padToCount, &skipExisting, &pages, &shard}) {
+        if (!parseProduction(parser, line.p, o, error))
+            return false;
+        for (const QCommandLineOption *other : {&c.output, &c.beside, &c.multipage, &c.keepPartial, &c.padToCount, &c.skipExisting, &c.pages, &c.shard}) {
             if (parser.isSet(*other)) {
-                result.error = QStringLiteral("--%1 does not go with --production").arg(other->names().constLast());
-                return result;
+                error = QStringLiteral("--%1 does not go with --production").arg(other->names().constLast());
+                return false;
             }
         }
         if (o.production.start == ProductionSettings::Start::Resume) {
-            for (const QCommandLineOption *own : {&digits, &profile, &resolution, &threshold, &antialias}) {
+            for (const QCommandLineOption *own : {&c.digits, &c.profile, &c.resolution, &c.threshold, &c.antialias}) {
                 if (parser.isSet(*own)) {
-                    result.error = QStringLiteral("--%1 does not go with --resume: the production goes on as it began")
-                                       .arg(own->names().constLast());
-                    return result;
+                    error = QStringLiteral("--%1 does not go with --resume: the production goes on as it began")
+                                .arg(own->names().constLast());
+                    return false;
                 }
             }
         }
     }
-    for (const QCommandLineOption *only : productionOptions.productionOnly()) {
+    for (const QCommandLineOption *only : line.p.productionOnly()) {
         if (!producing && parser.isSet(*only)) {
-            result.error = QStringLiteral("--%1 is for --production").arg(only->names().constLast());
-            return result;
+            error = QStringLiteral("--%1 is for --production").arg(only->names().constLast());
+            return false;
         }
     }
-    // Every limit of the job is the batch core's, the window's too.
-    if (const auto [choice, problem] = ChoicesProblem(o.choices()); choice != BatchChoices::Choice::None) {
-        using Choice = BatchChoices::Choice;
-        switch (choice) {
-        case Choice::PageDigits:
-            result.error = QStringLiteral("--digits wants ") + problem;
-            break;
-        case Choice::Renderers:
-            result.error = QStringLiteral("--renderers wants ") + problem;
-            break;
-        case Choice::TimeLimit:
-            result.error = QStringLiteral("--time-limit wants ") + problem;
-            break;
-        case Choice::Pages:
-            result.error = QStringLiteral("--pages wants ") + problem;
-            break;
-        case Choice::Prefix:
-            result.error = QStringLiteral("--production wants --prefix: ") + problem;
-            break;
-        case Choice::Numbers:
-            result.error = QStringLiteral("--digits or --start: ") + problem;
-            break;
-        case Choice::StampText:
-            result.error = QStringLiteral("--stamp-text: ") + problem;
-            break;
-        case Choice::None:
-            break;
-        }
-        return result;
+    return true;
+}
+
+// Every limit of the job is the batch core's, the window's too; refused, it is worded here by
+// the option that gave it.
+bool checkLimits(const Options &o, QString &error)
+{
+    const auto [choice, problem] = ChoicesProblem(o.choices());
+    using Choice = BatchChoices::Choice;
+    switch (choice) {
+    case Choice::PageDigits:
+        error = QStringLiteral("--digits wants ") + problem;
+        break;
+    case Choice::Renderers:
+        error = QStringLiteral("--renderers wants ") + problem;
+        break;
+    case Choice::TimeLimit:
+        error = QStringLiteral("--time-limit wants ") + problem;
+        break;
+    case Choice::Pages:
+        error = QStringLiteral("--pages wants ") + problem;
+        break;
+    case Choice::Prefix:
+        error = QStringLiteral("--production wants --prefix: ") + problem;
+        break;
+    case Choice::Numbers:
+        error = QStringLiteral("--digits or --start: ") + problem;
+        break;
+    case Choice::StampText:
+        error = QStringLiteral("--stamp-text: ") + problem;
+        break;
+    case Choice::None:
+        return true;
     }
-    if (!producing && o.besideSource == parser.isSet(output)) {
-        result.error = QStringLiteral("choose where the TIFF files go: --output DIR or --beside-source");
-        return result;
+    return false;
+}
+
+// Where the TIFF files go: one of --output and --beside-source, a folder that exists and whose
+// path the pages can name. A production has its own folder.
+bool checkOutput(const CommandLine &line, const Options &o, QString &error)
+{
+    if (line.parser.isSet(line.p.production))
+        return true;
+    if (o.besideSource == line.parser.isSet(line.c.output)) {
+        error = QStringLiteral("choose where the TIFF files go: --output DIR or --beside-source");
+        return false;
     }
+    if (o.besideSource)
+        return true;
     // The pages' paths are text: a folder whose path is not UTF-8 cannot be named in them.
     const QString outputPath =
         QDir::isRelativePath(o.outputFolder) ? CurrentFolderPath() + u'/' + o.outputFolder : o.outputFolder;
-    if (!producing && !o.besideSource && HasStrayBytes(outputPath)) {
-        result.error = QStringLiteral("the output folder's path is not valid UTF-8 (rename it): ") + o.outputFolder;
+    if (HasStrayBytes(outputPath)) {
+        error = QStringLiteral("the output folder's path is not valid UTF-8 (rename it): ") + o.outputFolder;
+        return false;
+    }
+    if (!IsFolder(o.outputFolder)) {
+        error = QStringLiteral("the output folder does not exist: ") + o.outputFolder;
+        return false;
+    }
+    return true;
+}
+
+// Read once, now: a file that cannot give one is a usage error before anything is converted.
+bool readPassword(const CommandLine &line, Options &o, QString &error)
+{
+    if (!line.parser.isSet(line.c.passwordFile))
+        return true;
+    const QString file = line.parser.value(line.c.passwordFile);
+    if (file.isEmpty()) {
+        error = QStringLiteral("--password-file wants a file whose first line is the password");
+        return false;
+    }
+    o.password = ReadPasswordFile(file, error);
+    return o.password.has_value();
+}
+
+} // namespace
+
+ParsedOptions ParseOptions(const QStringList &arguments)
+{
+    ParsedOptions result;
+    Options &o = result.options;
+    QString &error = result.error;
+    CommandLine line;
+    if (!line.parser.parse(QStringList{QStringLiteral("quorvane-convert")} + arguments)) {
+        error = line.parser.errorText();
         return result;
     }
-    if (!producing && !o.besideSource && !IsFolder(o.outputFolder)) {
-        result.error = QStringLiteral("the output folder does not exist: ") + o.outputFolder;
+    if (line.parser.isSet(line.c.help)) {
+        o.action = Options::Action::Help;
         return result;
     }
-    // Read once, now: a file that cannot give one is a usage error before anything is converted.
-    if (parser.isSet(passwordFile)) {
-        if (parser.value(passwordFile).isEmpty()) {
-            result.error = QStringLiteral("--password-file wants a file whose first line is the password");
+    if (line.parser.isSet(line.c.version)) {
+        o.action = Options::Action::Version;
+        return result;
+    }
+    if (!refuseRepeated(line, error))
+        return result;
+    takeSwitches(line, o);
+    if (!parseExtension(line, o, error) || !parseImage(line, o, error) || !parseRun(line, o, error))
+        return result;
+
+    if (line.parser.isSet(line.p.production) && line.parser.isSet(line.p.rollback)) {
+        // Nothing is converted: the production in the folder is taken back out.
+        if (!o.inputs.isEmpty()) {
+            error = QStringLiteral("--rollback takes no input: it takes the production in DIR back out");
             return result;
         }
-        o.password = ReadPasswordFile(parser.value(passwordFile), result.error);
-        if (!o.password)
-            return result;
+        if (parseProduction(line.parser, line.p, o, error))
+            o.action = Options::Action::RollBack;
+        return result;
     }
+    if (checkInputs(o, error) && checkProductionChoices(line, o, error) && checkLimits(o, error)
+        && checkOutput(line, o, error))
+        readPassword(line, o, error);
     return result;
 }
 
