@@ -1,13 +1,10 @@
 #include "singleinstance.h"
 
 #include "filedrop.h"
-#include "foldertree.h"
 #include "form1.h"
 #include "conversionrun.h"
 #include "joblistmodel.h"
-#include "pathnames.h"
-#include "privatefolder.h"
-#include "runtimeerror.h"
+#include "singleinstance_platform.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -16,10 +13,6 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
-
-#ifdef Q_OS_WIN
-#include "sessionpipe.h"
-#endif
 
 namespace {
 
@@ -35,26 +28,7 @@ const char Refused = '0';
 
 QString SingleInstance::SocketPath()
 {
-#ifdef Q_OS_WIN
-    // A named pipe: no folder to keep it in, so the name is the user's and session's own, the
-    // pipe admits only this user, and a sender checks whose server answers.
-    return SessionPipeName(QStringLiteral("quorvane-window"));
-#else
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime))
-        return JoinPath(runtime, QStringLiteral("quorvane-window"));
-    try {
-        const PrivateFolder folder = OpenPrivateFolder(TemporaryParents());
-        // A folder made under a fresh name for this start alone is one no other start would find.
-        if (folder.unique) {
-            RemoveFolderTree(folder.path);
-            return {};
-        }
-        return JoinPath(folder.path, QStringLiteral("window.socket"));
-    } catch (const RuntimeError &) {
-        return {};
-    }
-#endif
+    return WindowServerName();
 }
 
 QStringList SingleInstance::PathsFromArguments(const QStringList &arguments)
@@ -76,10 +50,8 @@ bool SingleInstance::HandOff(const QStringList &paths)
     socket.connectToServer(path);
     if (!socket.waitForConnected(ConnectTimeout))
         return false;
-#ifdef Q_OS_WIN
-    if (!PipeServerIsThisUser(socket.socketDescriptor()))
+    if (!ServerIsThisUser(socket))
         return false;
-#endif
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 
 #include "addablefiles.h"
 #include "dialogs.h"
+#include "inputlist_platform.h"
 #include "namebytes.h"
 #include "pathnames.h"
 #include "runtimeerror.h"
@@ -12,10 +13,6 @@
 #include <QSet>
 
 #include <algorithm>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -112,21 +109,7 @@ QList<InputItem> ClassifyInputs(const QStringList &paths, const QStringList &unr
         items.append({folder, QStringLiteral("folder could not be searched")});
     for (const QString &path : paths) {
         InputItem item{path, {}};
-#ifndef Q_OS_WIN
-        struct stat st {};
-        if (::stat(NameBytes(path).constData(), &st) != 0)
-            item.failure = QStringLiteral("no such file");
-        else if (!S_ISREG(st.st_mode))
-            item.failure = QStringLiteral("not a regular file");
-        else if (HasStrayBytes(path))
-            item.failure = NotText; // its path could not reach it again
-#else
-        const QFileInfo info(path);
-        if (!info.exists())
-            item.failure = QStringLiteral("no such file");
-        else if (!info.isFile())
-            item.failure = QStringLiteral("not a regular file");
-#endif
+        item.failure = InputFileProblem(path, NotText);
         items.append(item);
     }
     return items;

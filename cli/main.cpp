@@ -1,3 +1,5 @@
+#include "main_platform.h"
+
 #include "batch.h"
 #include "interruptsignal.h"
 #include "namebytes.h"
@@ -8,19 +10,8 @@
 
 #include <cstdio>
 
-int main(int argc, char *argv[])
+int ConvertMain(const QStringList &arguments)
 {
-#ifdef Q_OS_WIN
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-#else
-    // From the bytes: Qt's own list has lost those of a name that is not UTF-8, and with them
-    // the way to the file.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(NameFromBytes(QByteArray(argv[i])));
-    QCoreApplication app(argc, argv);
-#endif
     // A name of its own: nothing here reads or writes the window's remembered choices.
     QCoreApplication::setOrganizationName(QStringLiteral("Verdaxton"));
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-convert"));

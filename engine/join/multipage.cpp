@@ -6,6 +6,7 @@
 #include "fileprobe.h"
 #include "foldertree.h"
 #include "jobentries.h"
+#include "multipage_platform.h"
 #include "operation.h"
 #include "pathnames.h"
 #include "progressbar.h"
@@ -21,10 +22,6 @@
 
 #include <cmath>
 
-#ifndef Q_OS_WIN
-#include <sys/statvfs.h>
-#endif
-
 // Q_INIT_RESOURCE declares its function where it stands: not in an anonymous namespace.
 static void initConverterResource()
 {
@@ -33,16 +30,15 @@ static void initConverterResource()
 
 namespace {
 
-// A page's name as the joiner reads its list: UTF-8 on Windows (the ANSI code page cannot hold
-// every name), the file system's own bytes elsewhere.
-QByteArray joinerName(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return path.toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
-}
+// The steps of "Start Converting" (Form1.PushButton2_Click) that join a document's pages, by the
+// numbers its error reports print; the step that deletes joined pages is the caller's.
+enum JoinStep : int {
+    TakePages = 168,
+    FormArguments = 170,
+    ListPage = 180,
+    RunJoiner = 188,
+    TellJoinFailed = 189,
+};
 
 QByteArray carriedConverter()
 {
@@ -59,17 +55,6 @@ bool holds(const QString &path, const QByteArray &bytes)
     if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
         return false;
     return file.readAll() == bytes;
-}
-
-bool mountedNoExec(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(folder);
-    return false;
-#else
-    struct statvfs fs {};
-    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_NOEXEC);
-#endif
 }
 
 // The last line a program wrote to its log, without its own name in front: "tiffjoin: x" -> "x".
@@ -90,20 +75,12 @@ QString lastLine(const QString &log)
 
 QString InstalledConverterName()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("tiffjoin.exe");
-#else
-    return QStringLiteral("tiffjoin");
-#endif
+    return ProgramFileName(QStringLiteral("tiffjoin"));
 }
 
 QString ConverterFileName()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("tiffjoin-%1.exe").arg(QLatin1String(TIFFJOIN_VERSION));
-#else
-    return QStringLiteral("tiffjoin-%1").arg(QLatin1String(TIFFJOIN_VERSION));
-#endif
+    return ProgramFileName(QStringLiteral("tiffjoin-%1").arg(QLatin1String(TIFFJOIN_VERSION)));
 }
 
 QString PlaceConverter(EngineContext &context, bool toRun)
@@ -114,7 +91,7 @@ QString PlaceConverter(EngineContext &context, bool toRun)
         return installed;
 
     const QString folder = context.staging().privateFolder();
-    if (toRun && mountedNoExec(folder))
+    if (toRun && MountedNoExec(folder))
         throw RuntimeError(RuntimeError::PermissionDenied,
                            QStringLiteral("The joiner cannot run from %1: its file system does not allow programs. "
                                           "Install %2 beside the program.")
@@ -136,9 +113,9 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
     // Only the pages the renderer wrote for this document, in page order: a user's own files
     // that share the base name are never joined or deleted.
     QStringList pages;
-    op.step(168, [&] { pages = rendered.pages; });
+    op.step(TakePages, [&] { pages = rendered.pages; });
     QStringList arguments;
-    op.step(170, [&] {
+    op.step(FormArguments, [&] {
         arguments = {QStringLiteral("-o"), outputName, QStringLiteral("-out"), QStringLiteral("tiff"),
                      QStringLiteral("-multi"), QStringLiteral("-list0"), QStringLiteral("-")};
     });
@@ -150,8 +127,8 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
     for (const QString &page : std::as_const(pages)) {
         if (GetFileName(page).startsWith(u'~') && !tildeDocument)
             continue;
-        op.step(180, [&] {
-            pageList += joinerName(GetShortPath(CollapseBackslashes(page))) + '\0';
+        op.step(ListPage, [&] {
+            pageList += JoinerListName(GetShortPath(CollapseBackslashes(page))) + '\0';
             joined.append(page);
         });
     }
@@ -161,7 +138,7 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
         return {true, {}, 1, {}, {}};
     int exitCode = -1;
     QString said; // the joiner's own words when it fails: a full disk, a name too long
-    op.step(188, [&] {
+    op.step(RunJoiner, [&] {
         // A read-only result is the user's "keep this".
         try {
             RefuseReadOnlyTarget(outputName);
@@ -185,7 +162,7 @@ DocumentResult AssembleMultipage(EngineContext &context, Operation &op, const QS
         DocumentFailure failure = DocumentFailure::of(DocumentFailure::Reason::JoinFailed, said);
         if (!said.isEmpty())
             failure.words += QStringLiteral(": ") + said;
-        op.step(189, [&] {
+        op.step(TellJoinFailed, [&] {
             context.dialogs.message(QStringLiteral("Could not create TIFF on ") + pdfPath
                                     + (said.isEmpty() ? QString() : QStringLiteral(" (") + said + u')'));
         });
