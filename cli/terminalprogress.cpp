@@ -1,31 +1,11 @@
 #include "terminalprogress.h"
 
+#include "terminalprogress_platform.h"
+
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#define isatty _isatty
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-int terminalWidth()
-{
-#ifndef Q_OS_WIN
-    winsize size{};
-    if (::ioctl(2, TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
-        return size.ws_col;
-#endif
-    return 80;
-}
-
-} // namespace
-
 TerminalProgress::TerminalProgress(bool wanted)
-    : m_active(wanted && isatty(2))
+    : m_active(wanted && StandardErrorIsTerminal())
 {
 }
 
@@ -63,7 +43,7 @@ void TerminalProgress::draw()
     // A name's control characters would move the cursor.
     for (QChar c : m_name)
         line += c.unicode() < 0x20 || c.unicode() == 0x7f ? u'?' : c;
-    line.truncate(terminalWidth() - 1);
+    line.truncate(StandardErrorWidth() - 1);
     std::fputs(("\r\033[K" + line).toUtf8().constData(), stderr);
     std::fflush(stderr);
     m_shown = true;

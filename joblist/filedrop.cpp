@@ -2,6 +2,7 @@
 
 #include "addablefiles.h"
 #include "dialogs.h"
+#include "filedrop_platform.h"
 #include "joblistmodel.h"
 #include "namebytes.h"
 #include "nottextnotice.h"
@@ -28,15 +29,10 @@ QStringList FileDrop::DroppedPaths(const QMimeData *data)
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile() || url.toLocalFile().isEmpty())
             return {};
-#ifndef Q_OS_WIN
-        // The URL keeps the name's bytes percent-encoded; toLocalFile would lose those that are
-        // not UTF-8.
-        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        if (!QUtf8StringView(bytes).isValidUtf8()) {
-            paths.append(NameFromBytes(bytes));
+        if (const std::optional<QString> notText = PathNotText(url)) {
+            paths.append(*notText);
             continue;
         }
-#endif
         // In the platform's own form: on Windows a URL's path comes with "/".
         paths.append(QDir::toNativeSeparators(url.toLocalFile()));
     }
