@@ -1,0 +1,9 @@
+#include "automation.h"
+
+#include "axautomation.h"
+
+AutomationProvider &DefaultAutomationProvider()
+{
+    static AxAutomationProvider provider;
+    return provider;
+}
