@@ -5,7 +5,6 @@
 #include "automation.h"
 #include "barwidget.h"
 #include "checkedjob.h"
-#include "childprocess.h"
 #include "conversionrun.h"
 #include "framestyle.h"
 #include "joblistmodel.h"
@@ -376,7 +375,7 @@ void Form1::closeEvent(QCloseEvent *)
     // Closing ends the program at once, whatever is under way (a run, a scan, a drop being
     // read, a box waiting for an answer): the script and its Ghostscript go with it, and no
     // further handler gets to write anything. Every setting was written when it was made.
-    ChildProcess::killAll();
+    ConversionRun::KillEveryChild();
     std::fflush(nullptr);
     std::_Exit(0);
 }

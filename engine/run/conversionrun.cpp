@@ -70,6 +70,11 @@ void ConversionRun::stop()
     ChildProcess::killAll(); // the renderer or joiner being waited for
 }
 
+void ConversionRun::KillEveryChild()
+{
+    ChildProcess::killAll();
+}
+
 void ConversionRun::convertAll(const ConversionJob &job)
 {
     Operation op(m_context.dialogs, QStringLiteral("Plinthar2021/08/31.Form1.PushButton2_Click"));

@@ -36,6 +36,10 @@ public:
     // wrote; documents already reported converted are kept.
     void stop();
 
+    // Kills every program any run started (renderers, joiners), at once and without waiting:
+    // for the program's own end (the window closed, a second Ctrl-C). Safe in a signal handler.
+    static void KillEveryChild();
+
 private:
     void convertAll(const ConversionJob &job);
     // Ends the renderers kept warm and those started ahead; messages are shown again.
