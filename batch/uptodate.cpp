@@ -2,7 +2,7 @@
 
 #include "conversionjob.h"
 #include "outputnames.h"
-#include "pdfpagecount.h"
+#include "documentpages.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ bool IsUpToDate(const ConversionJob &job, const QString &pdf)
         return false;
     if (job.multipage)
         return newerFile(MultipageName(outputName), written);
-    const int pages = PdfPageCount(pdf);
+    const int pages = DocumentPageCount(pdf);
     if (pages <= 0)
         return false;
     const int digits = PageNumberWidth(job.pageDigits, job.padToPageCount, pages);

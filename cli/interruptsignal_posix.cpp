@@ -1,6 +1,6 @@
 #include "interruptsignal.h"
 
-#include "childprocess.h"
+#include "conversionrun.h"
 
 #include <QSocketNotifier>
 
@@ -27,7 +27,7 @@ void onSignal(int signal)
     if (signal == SIGPIPE)
         return; // the batch is stopping already; writes just fail
     // Asked again: nothing is waited for any longer.
-    ChildProcess::killAll();
+    ConversionRun::KillEveryChild();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }

@@ -1,6 +1,6 @@
 #include "interruptsignal.h"
 
-#include "childprocess.h"
+#include "conversionrun.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -34,7 +34,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
         return TRUE;
     }
     // Asked again: nothing is waited for any longer; Windows' own handler ends the program.
-    ChildProcess::killAll();
+    ConversionRun::KillEveryChild();
     return FALSE;
 }
 

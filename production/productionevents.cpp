@@ -1,6 +1,6 @@
 #include "productionevents.h"
 
-#include "pdfpagecount.h"
+#include "documentpages.h"
 #include "productionwriter.h"
 #include "textreader.h"
 
@@ -10,7 +10,7 @@ std::optional<qint64> ProductionEvents::firstNumber(int document)
     for (int earlier = m_told + 1; earlier < document; ++earlier) {
         auto count = m_pageCounts.constFind(earlier);
         if (count == m_pageCounts.cend())
-            count = m_pageCounts.insert(earlier, PdfPageCount(m_documents.value(earlier - 1)));
+            count = m_pageCounts.insert(earlier, DocumentPageCount(m_documents.value(earlier - 1)));
         if (*count <= 0)
             return std::nullopt;
         number += *count;
