@@ -69,7 +69,7 @@ void Form1::PushButton8_Click()
 
 std::unique_ptr<ProductionBatch> Form1::beginProduction(const ProductionSettings &settings, const ImageProfile &profile)
 {
-    auto production = std::make_unique<ProductionBatch>(settings, programFolder());
+    auto production = std::make_unique<ProductionBatch>(settings);
     QString why;
     ProductionBatch::Began began = production->begin(profile, why);
     if (began == ProductionBatch::Began::HoldsProduction || began == ProductionBatch::Began::HoldsParts) {

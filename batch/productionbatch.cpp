@@ -7,9 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-ProductionBatch::ProductionBatch(ProductionSettings settings, QString programFolder)
+ProductionBatch::ProductionBatch(ProductionSettings settings)
     : m_settings(std::move(settings))
-    , m_programFolder(std::move(programFolder))
 {
 }
 
@@ -24,8 +23,7 @@ ProductionBatch::Began ProductionBatch::beginWith(ProductionSettings::Start star
 {
     ProductionSettings settings = m_settings;
     settings.start = start;
-    m_run = std::make_unique<ProductionRun>(settings, m_programFolder);
-    m_run->setPassword(m_password);
+    m_run = std::make_unique<ProductionRun>(settings);
     if (m_run->begin(m_profile, why))
         return Began::Yes;
     m_run.reset();
@@ -58,13 +56,6 @@ ProductionBatch::Began ProductionBatch::startOver(QString &why)
     if (QFileInfo::exists(ProductionJournal::PathIn(folder)) && !RollBack(folder, why))
         return Began::NotTakenOut;
     return beginWith(ProductionSettings::Start::Force, why);
-}
-
-void ProductionBatch::setPassword(const std::optional<Password> &password)
-{
-    m_password = password;
-    if (m_run)
-        m_run->setPassword(password);
 }
 
 bool ProductionBatch::isFinished(const QString &document, QString *failure) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "password.h"
 #include "productionrun.h"
 #include "productionsettings.h"
 
@@ -20,7 +19,7 @@ struct ImageProfile;
 class ProductionBatch
 {
 public:
-    ProductionBatch(ProductionSettings settings, QString programFolder);
+    explicit ProductionBatch(ProductionSettings settings);
     ~ProductionBatch();
 
     enum class Began {
@@ -38,9 +37,6 @@ public:
     // After HoldsProduction or HoldsParts: what the old production wrote goes first, so its numbers
     // are free again; then a new one is written into the folder.
     Began startOver(QString &why);
-
-    // The password tried on locked documents when their text is read.
-    void setPassword(const std::optional<Password> &password);
 
     // Resuming: placed before the interruption, or failed then (`failure` says why).
     bool isFinished(const QString &document, QString *failure = nullptr) const;
@@ -64,8 +60,6 @@ private:
     Began beginWith(ProductionSettings::Start start, QString &why);
 
     ProductionSettings m_settings;
-    QString m_programFolder;
     ImageProfile m_profile;
-    std::optional<Password> m_password;
     std::unique_ptr<ProductionRun> m_run;
 };

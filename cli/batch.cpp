@@ -97,8 +97,7 @@ int RunBatch(const Options &options)
     // is refused before any work.
     std::optional<ProductionBatch> production;
     if (choices.production) {
-        production.emplace(*choices.production, ProgramFolder());
-        production->setPassword(options.password);
+        production.emplace(*choices.production);
         QString why;
         if (production->begin(job.profile, why) != ProductionBatch::Began::Yes) {
             warn(why);

@@ -2,7 +2,6 @@
 
 #include "documentpages.h"
 #include "productionwriter.h"
-#include "textreader.h"
 
 std::optional<qint64> ProductionEvents::firstNumber(int document)
 {
@@ -18,18 +17,11 @@ std::optional<qint64> ProductionEvents::firstNumber(int document)
     return number;
 }
 
-void ProductionEvents::documentStarted(int document)
+std::optional<DocumentFailure> ProductionEvents::finish(int document, const QStringList &files, const TextOutcome &text)
 {
-    // Its text is read while its pages render.
-    if (m_texts)
-        m_texts->begin(document);
-    m_inner.documentStarted(document);
-}
-
-std::optional<DocumentFailure> ProductionEvents::finish(int document, const QStringList &files)
-{
+    // A text that could not be read is kept empty, as a document of scanned pages has it.
     const QString why = m_writer.place(m_documents.value(document - 1), files,
-                                       m_texts ? std::optional<QByteArray>(m_texts->take(document)) : std::nullopt);
+                                       m_text ? std::optional<QByteArray>(text.text.value_or(QByteArray())) : std::nullopt);
     if (why.isEmpty())
         return std::nullopt;
     // Told failed by the run, and recorded so when it is.
@@ -46,8 +38,6 @@ void ProductionEvents::documentConverted(int document, int pages, const QStringL
 void ProductionEvents::documentFailed(int document, const DocumentFailure &failure)
 {
     m_told = document;
-    if (m_texts)
-        m_texts->drop(document);
     m_writer.fail(m_documents.value(document - 1), failure.words);
     m_inner.documentFailed(document, failure);
 }
@@ -55,7 +45,5 @@ void ProductionEvents::documentFailed(int document, const DocumentFailure &failu
 void ProductionEvents::documentStopped(int document)
 {
     m_told = document;
-    if (m_texts)
-        m_texts->drop(document);
     m_inner.documentStopped(document);
 }

@@ -10,7 +10,6 @@
 #include <optional>
 
 class ProductionWriter;
-class TextReader;
 
 // A production's part in a run: each converted document placed in the production before the run
 // tells it (a refusal is the document's failure, which the run counts), every failure in the
@@ -18,12 +17,12 @@ class TextReader;
 class ProductionEvents : public ConversionEvents, public DocumentFinisher, public StampNumbering
 {
 public:
-    // `documents`: the job's; `texts`: what reads their text, when the production has text.
-    ProductionEvents(ConversionEvents &inner, ProductionWriter &writer, QStringList documents, TextReader *texts)
+    // `documents`: the job's; `text`: whether the production keeps their text (the run reads it).
+    ProductionEvents(ConversionEvents &inner, ProductionWriter &writer, QStringList documents, bool text)
         : m_inner(inner)
         , m_writer(writer)
         , m_documents(std::move(documents))
-        , m_texts(texts)
+        , m_text(text)
     {
     }
 
@@ -31,10 +30,10 @@ public:
     // number after the pages its earlier documents say they have, and nothing when one does not say.
     std::optional<qint64> firstNumber(int document) override;
     // DocumentFinisher: the pages (in page order) and the text moved into the production.
-    std::optional<DocumentFailure> finish(int document, const QStringList &files) override;
+    std::optional<DocumentFailure> finish(int document, const QStringList &files, const TextOutcome &text) override;
 
     void runStarted(int documents) override { m_inner.runStarted(documents); }
-    void documentStarted(int document) override;
+    void documentStarted(int document) override { m_inner.documentStarted(document); }
     void pageProgress(int document, int pages, int total) override { m_inner.pageProgress(document, pages, total); }
     void documentConverted(int document, int pages, const QStringList &files, bool replacedEarlier,
                            const RenderNotes &notes) override;
@@ -47,7 +46,7 @@ private:
     ConversionEvents &m_inner;
     ProductionWriter &m_writer;
     const QStringList m_documents;
-    TextReader *const m_texts;
+    const bool m_text;
     int m_told = 0;               // documents told so far (they are told in list order)
     QHash<int, int> m_pageCounts; // what each document's file says, asked once
 };

@@ -5,9 +5,8 @@
 #include <QDir>
 #include <QDirIterator>
 
-ProductionRun::ProductionRun(ProductionSettings settings, QString programFolder)
+ProductionRun::ProductionRun(ProductionSettings settings)
     : m_settings(std::move(settings))
-    , m_programFolder(std::move(programFolder))
     , m_writer(QDir::toNativeSeparators(QDir(m_settings.folder).absolutePath()))
 {
     m_settings.folder = QDir(m_settings.folder).absolutePath();
@@ -54,17 +53,14 @@ ConversionEvents &ProductionRun::prepare(ConversionJob &job, ConversionEvents &i
         job.outputNames.append(QStringLiteral("d%1").arg(i));
 
     job.stamp = settings.pageStamp();
+    job.text = settings.text;
 
-    m_texts.reset();
-    if (settings.text)
-        m_texts = std::make_unique<TextReader>(job.documents, workFolder(), m_programFolder, m_password);
-    m_events = std::make_unique<ProductionEvents>(inner, m_writer, job.documents, m_texts.get());
+    m_events = std::make_unique<ProductionEvents>(inner, m_writer, job.documents, settings.text);
     return *m_events;
 }
 
 bool ProductionRun::finish(QString &why)
 {
-    m_texts.reset(); // what a stopped run left reading ends before its folder goes
     const bool written = m_writer.finish(why);
     if (m_work)
         m_work->remove();

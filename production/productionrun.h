@@ -1,11 +1,9 @@
 #pragma once
 
-#include "password.h"
 #include "productionevents.h"
 #include "productionsettings.h"
 #include "productionwriter.h"
 #include "runsteps.h"
-#include "textreader.h"
 
 #include <QTemporaryDir>
 
@@ -20,7 +18,7 @@ struct ConversionJob;
 class ProductionRun
 {
 public:
-    ProductionRun(ProductionSettings settings, QString programFolder);
+    explicit ProductionRun(ProductionSettings settings);
 
     // Makes the production's folders and its work folder; false with `why` when it cannot.
     // `profile`: the kind of image asked for (a resumed production keeps its own).
@@ -45,9 +43,6 @@ public:
     // document placed in the production before it is told.
     RunSteps steps() const { return {m_events.get(), m_events.get()}; }
 
-    // The password tried on locked documents when their text is read (the renderer has its own).
-    void setPassword(const std::optional<Password> &password) { m_password = password; }
-
     // The load files and the report; the work folder goes.
     bool finish(QString &why);
 
@@ -56,10 +51,7 @@ public:
 
 private:
     ProductionSettings m_settings;
-    QString m_programFolder;
     ProductionWriter m_writer;
     std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<TextReader> m_texts;
     std::unique_ptr<ProductionEvents> m_events;
-    std::optional<Password> m_password;
 };

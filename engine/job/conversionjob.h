@@ -44,6 +44,9 @@ struct ConversionJob
     // A production's stamp on every page (Ghostscript only), when on; its numbers come from the
     // run's StampNumbering.
     PageStamp stamp;
+    // Each converted document's text is read (by Ghostscript, while its pages render, with the
+    // password it was rendered with) and handed to the run's DocumentFinisher.
+    bool text = false;
 };
 
 // The renderers to use by default: one per core.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentfailure.h"
+#include "textoutcome.h"
 
 #include <QStringList>
 
@@ -15,6 +16,7 @@ public:
     virtual ~DocumentFinisher() = default;
 
     // `files`: what the run wrote for document `document` (from 1), in page order: its page files
-    // or the one multipage file. Empty when finished; otherwise why the document failed.
-    virtual std::optional<DocumentFailure> finish(int document, const QStringList &files) = 0;
+    // or the one multipage file. `text`: its text, when the job asked for it (ConversionJob::text).
+    // Empty when finished; otherwise why the document failed.
+    virtual std::optional<DocumentFailure> finish(int document, const QStringList &files, const TextOutcome &text) = 0;
 };

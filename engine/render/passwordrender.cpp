@@ -2,12 +2,11 @@
 
 #include "conversionview.h"
 #include "enginecontext.h"
-#include "password.h"
 
 using Reason = DocumentFailure::Reason;
 
 DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest request, DocumentResult first,
-                                  qint64 timeLimit)
+                                  qint64 timeLimit, std::optional<Password> *used)
 {
     if (first.converted || first.failure.reason != Reason::PasswordProtected || context.stopRequested())
         return first;
@@ -21,6 +20,8 @@ DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest req
     request.spareRenderers = 0;
     request.deadline = QDeadlineTimer(timeLimit);
     DocumentResult result = PDF_To_TIFF_GS(context, request);
+    if (result.converted && used)
+        *used = password;
     // Ghostscript may die on a wrong password without saying so (10.0 does, on AES-256): what did
     // not open is as locked as it was, not damaged.
     if (!result.converted && result.failure.reason == Reason::Damaged)

@@ -2,8 +2,11 @@
 
 #include "documentresult.h"
 #include "gsbackend.h"
+#include "password.h"
 
 #include <QStringList>
+
+#include <optional>
 
 class EngineContext;
 
@@ -14,6 +17,7 @@ class EngineContext;
 //
 // `first` is what its first render came to, returned as it is when it was not locked or no
 // password came. `timeLimit` (milliseconds) runs afresh once the password is had: the time the
-// user took to type it is not the renderer's.
+// user took to type it is not the renderer's. `used`, if given, keeps the password a document
+// was converted with (its text is read with it too).
 DocumentResult RenderWithPassword(EngineContext &context, GhostscriptRequest request, DocumentResult first,
-                                  qint64 timeLimit);
+                                  qint64 timeLimit, std::optional<Password> *used = nullptr);

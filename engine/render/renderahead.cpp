@@ -33,12 +33,13 @@ RenderAhead::~RenderAhead()
     stopAll();
 }
 
-void RenderAhead::fill(int current)
+QList<int> RenderAhead::fill(int current)
 {
     const ConversionJob &job = m_context.job;
+    QList<int> begun;
     if (job.method != ConversionJob::Method::Ghostscript || job.destination == ConversionJob::Destination::None
         || m_context.stopRequested())
-        return;
+        return begun;
     const int last = std::min<int>(current + job.renderers - 1, job.documents.size());
     for (int index = current + 1; index <= last; ++index) {
         if (m_pending.count(index) != 0)
@@ -50,8 +51,9 @@ void RenderAhead::fill(int current)
             continue;
         m_pending[index] = start(job.documents[index - 1], stampFirst);
         if (m_pending[index])
-            m_context.events->documentStarted(index);
+            begun.append(index);
     }
+    return begun;
 }
 
 std::unique_ptr<PendingRender> RenderAhead::take(int index)

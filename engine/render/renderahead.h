@@ -2,6 +2,7 @@
 
 #include "rendererscript.h"
 
+#include <QList>
 #include <QString>
 
 #include <map>
@@ -32,8 +33,9 @@ public:
     ~RenderAhead();
 
     // Keeps up to `renderers - 1` documents after `current` (from 1) rendering. A stamped job's
-    // document whose first number cannot be known yet is left for a later call.
-    void fill(int current);
+    // document whose first number cannot be known yet is left for a later call. Returns the
+    // documents begun now, for the run to tell.
+    QList<int> fill(int current);
 
     // The render started for document `index`, if any; the caller owns it from then on.
     std::unique_ptr<PendingRender> take(int index);

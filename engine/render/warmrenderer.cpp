@@ -2,6 +2,7 @@
 
 #include "childprocess.h"
 #include "foldertree.h"
+#include "ghostscriptcommand.h"
 #include "pathnames.h"
 #include "renderermessages.h"
 #include "rendererscript.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace {
 
@@ -37,13 +37,6 @@ const char Prelude[] = R"(
 } bind def
 )";
 
-// What the script adds for black and white: every pixel held against one level, `percent` of white.
-QByteArray Threshold(int percent)
-{
-    return "<< /BeginPage { pop << /HalftoneType 3 /Width 1 /Height 1 /Thresholds 1 string dup 0 "
-           + QByteArray::number(percent) + " 255 mul 100 div round cvi put >> sethalftone } >> setpagedevice\n";
-}
-
 // The PostScript literal for a path, as hexadecimal: no byte of it is read as syntax. Ghostscript
 // takes '/' on Windows too, and matches either separator against its permissions.
 QByteArray PostScriptHexString(const QString &path)
@@ -51,44 +44,13 @@ QByteArray PostScriptHexString(const QString &path)
     return '<' + QDir::fromNativeSeparators(path).toUtf8().toHex() + '>';
 }
 
-// Ghostscript reads its permissions as a list of patterns, and a % in an output name as the
-// place of the page number: a folder whose name holds what either would read as syntax (it
-// comes from the environment's temporary folder) is left to the script, which names no path.
-bool GhostscriptMayBeToldOf(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    // A drive's colon and either separator are plain there; ';' separates the list, and a colon
-    // anywhere else names no folder at all.
-    const QString rest = folder.size() > 1 && folder.at(1) == u':' ? folder.mid(2) : folder;
-    if (rest.contains(QRegularExpression(QStringLiteral("[:;*?%]"))))
-        return false;
-    // It takes its command line in the ANSI code page: a name that code page cannot hold as it
-    // is would reach its permissions as another name, or, best fitted, with a wildcard in it.
-    return QString::fromLocal8Bit(folder.toLocal8Bit()) == folder;
-#else
-    return !folder.contains(QRegularExpression(QStringLiteral("[:*?%\\\\]")));
-#endif
-}
-
-#ifdef Q_OS_WIN
-// Its C runtime ends each line it writes with a carriage return; its name for the null device.
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
-const QString NullOutput = QStringLiteral("nul");
-#else
-const QByteArray LineEnd = QByteArrayLiteral("\n");
-const QString NullOutput = QStringLiteral("/dev/null");
-#endif
-
 } // namespace
 
-WarmRenderer::WarmRenderer(StagingArea &staging, const QString &ghostscript, const QStringList &imageArguments,
-                           qint64 memoryLimit, int threshold, bool antialias)
+WarmRenderer::WarmRenderer(StagingArea &staging, const QString &ghostscript, const ImageProfile &profile, qint64 memoryLimit)
     : m_staging(staging)
     , m_ghostscript(ghostscript)
-    , m_image(imageArguments)
+    , m_profile(profile)
     , m_memoryLimit(memoryLimit)
-    , m_threshold(threshold)
-    , m_antialias(antialias)
 {
 }
 
@@ -99,7 +61,7 @@ WarmRenderer::~WarmRenderer()
 
 bool WarmRenderer::startRenderer(const QString &runFolder)
 {
-    if (!GhostscriptMayBeToldOf(runFolder)) {
+    if (!GhostscriptCommand::MayName(runFolder)) {
         m_usable = false;
         return false;
     }
@@ -109,26 +71,11 @@ bool WarmRenderer::startRenderer(const QString &runFolder)
         return false;
     }
     m_runFolder = runFolder;
-    const QString permitted = QDir::fromNativeSeparators(runFolder) + QStringLiteral("/*");
-    const QString device = m_image.value(0);
     quint64 nonce[2];
     QRandomGenerator::system()->fillRange(nonce);
     m_marker = "QV-" + QByteArray::number(nonce[0], 16) + QByteArray::number(nonce[1], 16);
-
-    QByteArray prelude = "/QvMarker (" + m_marker + ") def\n" + Prelude;
-    if (device == QLatin1String("tiffg3") || device == QLatin1String("tiffg4"))
-        prelude += Threshold(m_threshold);
-    // Commands come one line at a time from standard input, which stays open.
-    prelude += "(%stdin) (r) file cvx exec\n";
-    QStringList arguments{
-        QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dNOPROMPT"),
-        QStringLiteral("-dUseCropBox"), QStringLiteral("-r") + m_image.value(1), QStringLiteral("-sDEVICE=") + device,
-        QStringLiteral("-sCompression=") + m_image.value(2), QStringLiteral("-dMaxStripSize=1000000"),
-        QStringLiteral("--permit-file-read=") + permitted, QStringLiteral("--permit-file-write=") + permitted,
-        QStringLiteral("-sOutputFile=") + NullOutput};
-    if (m_antialias)
-        arguments += {QStringLiteral("-dTextAlphaBits=4"), QStringLiteral("-dGraphicsAlphaBits=4")};
-    arguments += {QStringLiteral("-c"), QString::fromUtf8(prelude)};
+    const QStringList arguments
+        = GhostscriptCommand::KeptRenderer(m_profile, runFolder, "/QvMarker (" + m_marker + ") def\n" + Prelude);
     m_gs = std::make_unique<ChildProcess>(m_ghostscript, arguments, m_ownFolder, 0);
     m_gs->setEnvironment(RendererEnvironment(m_ownFolder));
     m_gs->setMemoryLimit(m_memoryLimit);
@@ -188,8 +135,8 @@ bool WarmRenderer::finish(const std::function<void()> &onTick, const QDeadlineTi
         return false;
     const QString folder = std::exchange(m_document, QString());
     const QList<int> wanted = std::exchange(m_pages, {});
-    const QByteArray done = m_marker + " done" + LineEnd;
-    const QByteArray failed = m_marker + " failed" + LineEnd;
+    const QByteArray done = m_marker + " done" + GhostscriptCommand::LineEnd();
+    const QByteArray failed = m_marker + " failed" + GhostscriptCommand::LineEnd();
     m_gs->setDeadline(deadline);
     m_gs->waitUntil([&] { return m_gs->output().endsWith(done) || m_gs->output().endsWith(failed); }, onTick);
     m_gs->setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));

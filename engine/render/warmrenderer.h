@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imageprofile.h"
 #include "pageselection.h"
 #include "rendernotes.h"
 
@@ -28,11 +29,8 @@ class WarmRenderer
 {
 public:
     // `ghostscript`: the program started, a full path where it must not be searched for.
-    // `imageArguments`: device, resolution and compression, as the script takes them.
-    // `threshold`: the level, in percent of white, black and white pages are held against;
-    // `antialias`: edges smoothed, as the script does when told "antialias".
-    WarmRenderer(StagingArea &staging, const QString &ghostscript, const QStringList &imageArguments,
-                 qint64 memoryLimit, int threshold = 50, bool antialias = false);
+    // `profile`: the image each page becomes, as the script is told it.
+    WarmRenderer(StagingArea &staging, const QString &ghostscript, const ImageProfile &profile, qint64 memoryLimit);
     ~WarmRenderer();
 
     WarmRenderer(const WarmRenderer &) = delete;
@@ -64,10 +62,8 @@ private:
 
     StagingArea &m_staging;
     QString m_ghostscript;
-    QStringList m_image;
+    ImageProfile m_profile;
     qint64 m_memoryLimit;
-    int m_threshold;
-    bool m_antialias;
     std::unique_ptr<ChildProcess> m_gs;
     QString m_ownFolder;   // its temporary folder, in the run's staging folder
     QString m_runFolder;   // the only folder it may read and write

@@ -1,13 +1,13 @@
 #include "warmrenderers.h"
 
 #include "enginecontext.h"
+#include "ghostscriptcommand.h"
 #include "pathnames.h"
 #include "rendererscript.h"
 #include "warmrenderer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ WarmRenderers::WarmRenderers(EngineContext &context)
     : m_context(context)
 {
     const ConversionJob &job = context.job;
-    m_ghostscript = Ghostscript(context.programFolder);
+    m_ghostscript = GhostscriptCommand::Program(context.programFolder);
     m_enabled = job.method == ConversionJob::Method::Ghostscript && job.destination != ConversionJob::Destination::None
         && ScriptIsShipped(context.programFolder) && !m_ghostscript.isEmpty();
 }
@@ -29,19 +29,6 @@ bool WarmRenderers::ScriptIsShipped(const QString &programFolder)
         return false;
     return QCryptographicHash::hash(script.readAll(), QCryptographicHash::Sha256).toHex()
         == QByteArrayLiteral(QUORVANE_SHIPPED_SCRIPT_SHA256);
-}
-
-QString WarmRenderers::Ghostscript(const QString &programFolder)
-{
-#ifdef Q_OS_WIN
-    // Only the one shipped beside the script: a site that took it away has the script find its
-    // own (registered, or on PATH), and that one is not known to take commands as ours does.
-    const QString shipped = JoinPath(JoinPath(programFolder, QStringLiteral("ps")), QStringLiteral("gswin64c.exe"));
-    return QFileInfo(shipped).isFile() ? shipped : QString();
-#else
-    Q_UNUSED(programFolder);
-    return QStringLiteral("gs"); // as the script finds it
-#endif
 }
 
 WarmRenderer *WarmRenderers::idle()
@@ -58,10 +45,7 @@ WarmRenderer *WarmRenderers::idle()
     }
     if (int(m_renderers.size()) >= std::max(1, m_context.job.renderers))
         return nullptr;
-    m_renderers.push_back(std::make_unique<WarmRenderer>(m_context.staging(), m_ghostscript,
-                                                         m_context.job.profile.explicitScriptArguments(),
-                                                         m_context.memoryLimit, m_context.job.profile.thresholdPercent(),
-                                                         m_context.job.profile.antialias
-                                                             && ImageProfile::takesAntialias(m_context.job.profile.kind)));
+    m_renderers.push_back(
+        std::make_unique<WarmRenderer>(m_context.staging(), m_ghostscript, m_context.job.profile, m_context.memoryLimit));
     return m_renderers.back().get();
 }

@@ -11,7 +11,8 @@ class WarmRenderer;
 // The run's renderers kept warm, one per renderer the job may use, started as they are needed.
 // There are none (idle() gives null) unless the job renders with Ghostscript through the
 // script that was shipped: a script edited at a site is run as it stands, document by document.
-// On Windows the Ghostscript shipped in the program's ps folder must be there too.
+// On Windows the Ghostscript shipped in the program's ps folder must be there too
+// (GhostscriptCommand::Program).
 class WarmRenderers
 {
 public:
@@ -23,9 +24,6 @@ public:
 
     // True when the script in `programFolder`'s ps folder is the one shipped with the program.
     static bool ScriptIsShipped(const QString &programFolder);
-    // The Ghostscript a renderer kept warm starts: on Windows the shipped ps\gswin64c.exe by its
-    // full path, or empty when it is not there; elsewhere gs, as the script starts it.
-    static QString Ghostscript(const QString &programFolder);
 
 private:
     EngineContext &m_context;

@@ -19,6 +19,7 @@
 #include "renderahead.h"
 #include "runtimeerror.h"
 #include "stagingarea.h"
+#include "textreader.h"
 #include "warmrenderers.h"
 
 #include <QFile>
@@ -87,6 +88,7 @@ void ConversionRun::run(const ConversionJob &job, ConversionEvents &events, cons
 
 void ConversionRun::endRenderers()
 {
+    m_texts.reset(); // what is still reading (a document stopped) ends
     m_ahead.reset();
     m_context.warmRenderers = nullptr;
     m_warm.reset();
@@ -156,6 +158,8 @@ void ConversionRun::convertAll(const ConversionJob &job)
     m_warm = std::make_unique<WarmRenderers>(m_context);
     m_context.warmRenderers = m_warm.get();
     m_ahead = std::make_unique<RenderAhead>(m_context);
+    if (m_context.job.text && m_context.steps.finisher)
+        m_texts = std::make_unique<TextReader>(m_context);
     m_converted = m_failed = m_replaced = 0;
     m_written.clear();
     events.runStarted(count);
@@ -190,6 +194,14 @@ void ConversionRun::convertAll(const ConversionJob &job)
     });
 }
 
+void ConversionRun::documentStarted(int i)
+{
+    // Its text is read while its pages render.
+    if (m_texts)
+        m_texts->begin(i);
+    m_context.events->documentStarted(i);
+}
+
 bool ConversionRun::convertDocument(Operation &op, int i)
 {
     ConversionView &view = m_context.view;
@@ -210,7 +222,7 @@ bool ConversionRun::convertDocument(Operation &op, int i)
     op.step(TakeDocumentPath, [&] { path = job.documents.value(i - 1); });
     op.step(ShowDocumentName, [&] { bar.setText(QStringLiteral("Processing: ") + GetFileName(path)); });
     if (!m_ahead->isPending(i))
-        m_context.events->documentStarted(i);
+        documentStarted(i);
     op.step(LetWindowRunBeforeRender, [&] { view.handlePendingEvents(); });
     if (m_context.stopRequested())
         return false;
@@ -219,17 +231,20 @@ bool ConversionRun::convertDocument(Operation &op, int i)
     op.step(FormOutputName, [&] { outputName = OutputName(job, i); });
 
     m_context.dialogs.takeNoted(); // nothing noted for an earlier document counts for this one
-    DocumentResult result = renderDocument(op, i, path, outputName);
+    std::optional<Password> password;
+    DocumentResult result = renderDocument(op, i, path, outputName, password);
     const bool stopped = !result.converted && m_context.stopRequested();
-    finishDocument(i, outputName, std::move(result));
+    finishDocument(i, outputName, std::move(result), password);
     return !stopped;
 }
 
-DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString &path, const QString &outputName)
+DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString &path, const QString &outputName,
+                                             std::optional<Password> &password)
 {
     const ConversionJob &job = m_context.job;
     // The documents after this one render on the other cores meanwhile.
-    m_ahead->fill(i);
+    for (int begun : m_ahead->fill(i))
+        documentStarted(begun);
     std::unique_ptr<PendingRender> ahead = m_ahead->take(i);
     // In its turn a stamped document's first number is known. Rendered ahead under another, its
     // pages go with the render, and it is rendered again.
@@ -283,7 +298,7 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
             request.folder = folder = ahead ? ahead->folder : m_context.staging().newDocumentFolder();
             rendered = PDF_To_TIFF_GS(m_context, request);
             // Locked: once more with its password, if the user gives one.
-            rendered = RenderWithPassword(m_context, request, std::move(rendered), qint64(minutes * 60000));
+            rendered = RenderWithPassword(m_context, request, std::move(rendered), qint64(minutes * 60000), &password);
         });
     }
     if (m_context.stopRequested())
@@ -309,13 +324,22 @@ DocumentResult ConversionRun::renderDocument(Operation &op, int i, const QString
     return joined;
 }
 
-void ConversionRun::finishDocument(int i, const QString &outputName, DocumentResult result)
+void ConversionRun::finishDocument(int i, const QString &outputName, DocumentResult result,
+                                   const std::optional<Password> &password)
 {
     ConversionEvents &events = *m_context.events;
     const QStringList noted = m_context.dialogs.takeNoted();
+    TextOutcome text;
+    if (m_texts) {
+        // Read with the password the pages were rendered with; whatever became of the document,
+        // its reading ends here.
+        if (result.converted)
+            text = m_texts->take(i, password ? &*password : nullptr);
+        m_texts->drop(i);
+    }
     if (result.converted && m_context.steps.finisher) {
         // The front end's own step (a production places the pages): refused, the document failed.
-        if (const std::optional<DocumentFailure> refused = m_context.steps.finisher->finish(i, result.pages)) {
+        if (const std::optional<DocumentFailure> refused = m_context.steps.finisher->finish(i, result.pages, text)) {
             for (const QString &file : std::as_const(result.pages))
                 QFile::remove(file); // what this run wrote for it and the step did not take
             ++m_failed;

@@ -2,6 +2,7 @@
 
 #include "conversionjob.h"
 #include "documentresult.h"
+#include "password.h"
 #include "runsteps.h"
 
 #include <QHash>
@@ -9,11 +10,13 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class ConversionEvents;
 class EngineContext;
 class Operation;
 class RenderAhead;
+class TextReader;
 class WarmRenderers;
 
 // The "Start Converting" operation: takes the job the front end built, renders each document
@@ -44,17 +47,22 @@ private:
     void convertAll(const ConversionJob &job);
     // Ends the renderers kept warm and those started ahead; messages are shown again.
     void endRenderers();
+    // A renderer began document i (in its turn or ahead of it): told, and its text begun.
+    void documentStarted(int i);
     // False when the run was stopped before the document was done.
     bool convertDocument(Operation &op, int i);
-    DocumentResult renderDocument(Operation &op, int i, const QString &path, const QString &outputName);
+    // `password`: the one it was converted with, if any.
+    DocumentResult renderDocument(Operation &op, int i, const QString &path, const QString &outputName,
+                                  std::optional<Password> &password);
     // Tells what became of the document: converted, failed or stopped, decided here alone.
-    void finishDocument(int i, const QString &outputName, DocumentResult result);
+    void finishDocument(int i, const QString &outputName, DocumentResult result, const std::optional<Password> &password);
 
     EngineContext &m_context;
     bool m_isConverting = false;
     bool m_noStaging = false; // no private folder could be had for this run
     std::unique_ptr<WarmRenderers> m_warm; // outlives m_ahead, whose renders it may hold
     std::unique_ptr<RenderAhead> m_ahead;
+    std::unique_ptr<TextReader> m_texts; // when the job asks for the documents' text
     int m_converted = 0;
     int m_failed = 0;
     int m_replaced = 0;

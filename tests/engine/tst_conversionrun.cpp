@@ -6,6 +6,7 @@
 #include "tifftools.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,9 +23,10 @@ namespace {
 class RecordingFinisher : public DocumentFinisher
 {
 public:
-    std::optional<DocumentFailure> finish(int document, const QStringList &files) override
+    std::optional<DocumentFailure> finish(int document, const QStringList &files, const TextOutcome &text) override
     {
         handed[document] = files;
+        texts[document] = text;
         present[document] = std::all_of(files.cbegin(), files.cend(), [](const QString &f) { return QFile::exists(f); });
         if (!refused.contains(document))
             return std::nullopt;
@@ -34,6 +36,7 @@ public:
     QList<int> refused;
     QMap<int, QStringList> handed;
     QMap<int, bool> present; // every file there when it was handed over
+    QMap<int, TextOutcome> texts;
 };
 
 } // namespace
@@ -58,6 +61,19 @@ private slots:
         QVERIFY(QDir().mkpath(m_in) && QDir().mkpath(m_temp));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/one.pdf"), 1));
         QVERIFY(WriteTestPdf(m_in + QStringLiteral("/two.pdf"), 2));
+        // Text on two pages, and the same locked.
+        QVERIFY(WriteBytes(m_dir.filePath(QStringLiteral("text.ps")),
+                           "%!PS\n/Helvetica findfont 20 scalefont setfont\n"
+                           "72 700 moveto (Hello page one) show showpage\n72 700 moveto (Second page here) show showpage\n"));
+        QCOMPARE(QProcess::execute(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                                          QStringLiteral("-sDEVICE=pdfwrite"),
+                                                          QStringLiteral("-sOutputFile=") + m_in + QStringLiteral("/text.pdf"),
+                                                          m_dir.filePath(QStringLiteral("text.ps"))}),
+                 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("open sesame"), QStringLiteral("owner"),
+                                                            QStringLiteral("256"), QStringLiteral("--"), m_in + QStringLiteral("/text.pdf"),
+                                                            m_in + QStringLiteral("/locked-text.pdf")}),
+                 0);
     }
 
     void init()
@@ -174,6 +190,62 @@ private slots:
         QCOMPARE(r.dialogs.shown.constLast(), finalMessage);
         // What the refused document wrote is gone; the other keeps its files.
         QCOMPARE(FilesIn(m_out), QStringList{QFileInfo(oneFiles.first()).fileName()});
+    }
+
+    // A job that asks for its documents' text hands each converted document's text to the front
+    // end's step: read while the pages render (ahead of a document's turn too), and a locked
+    // document's with the password it was rendered with, typed in the password box.
+    void eachConvertedDocumentsTextReachesTheFinisher_data()
+    {
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<int>("renderers");
+        QTest::addColumn<QString>("answer"); // to the password box; empty: Cancel
+        QTest::newRow("not asked for") << false << 1 << QString();
+        QTest::newRow("one renderer") << true << 1 << QString();
+        QTest::newRow("read ahead") << true << 3 << QString();
+        QTest::newRow("the password typed") << true << 1 << QStringLiteral("open sesame");
+        QTest::newRow("the password typed, ahead") << true << 3 << QStringLiteral("open sesame");
+    }
+
+    void eachConvertedDocumentsTextReachesTheFinisher()
+    {
+        QFETCH(bool, text);
+        QFETCH(int, renderers);
+        QFETCH(QString, answer);
+        RecordingFinisher finisher;
+        Run r(m_temp);
+        r.finisher = &finisher;
+        r.text = text;
+        r.view.jobs.entries = {m_in + QStringLiteral("/text.pdf"), m_in + QStringLiteral("/locked-text.pdf"),
+                               m_in + QStringLiteral("/one.pdf")};
+        r.view.outputFolder = m_out;
+        r.view.dontStopForFailures = answer.isEmpty(); // no box asked then: the locked one fails
+        r.view.renderers = renderers;
+        if (!answer.isEmpty())
+            r.dialogs.passwordAnswers = {answer};
+        r.start();
+
+        const bool locked = !answer.isEmpty();
+        QCOMPARE(finisher.handed.keys(), locked ? QList<int>({1, 2, 3}) : QList<int>({1, 3}));
+        for (int document : finisher.handed.keys()) {
+            const TextOutcome &outcome = finisher.texts.value(document);
+            if (!text) {
+                QVERIFY(!outcome.text && outcome.why.isEmpty());
+                continue;
+            }
+            if (document == 3)
+                continue; // a page of grey: whatever Ghostscript finds there
+            QVERIFY2(outcome.text, qPrintable(outcome.why));
+            QVERIFY(outcome.why.isEmpty());
+            const QList<QByteArray> pages = outcome.text->split('\f');
+            QCOMPARE(pages.size(), 2);
+            QVERIFY2(pages[0].contains("Hello page one") && !pages[0].contains("Second"), outcome.text->constData());
+            QVERIFY2(pages[1].contains("Second page here"), outcome.text->constData());
+        }
+        // Nothing of the reading is left in the staging folder.
+        QDirIterator left(m_temp, {QStringLiteral("current.pdf"), QStringLiteral("page*.txt")}, QDir::Files | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
     }
 
     void aTrailingSeparatorGivesTheSameNames()

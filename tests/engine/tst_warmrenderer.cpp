@@ -1,4 +1,5 @@
 #include "enginerun.h"
+#include "ghostscriptcommand.h"
 #include "processgone.h"
 #include "testpdf.h"
 #include "tifftools.h"
@@ -204,6 +205,34 @@ private slots:
             QVERIFY2(warm.files[name] == script.files[name], qPrintable(name));
         QCOMPARE(warm.statuses, script.statuses);
         QCOMPARE(warm.shown, script.shown);
+    }
+
+    // The scripts are the site's and stay in their own words; what they give Ghostscript is what
+    // the engine's one module gives it: the safety arguments, the threshold program (at the
+    // script's own level), the password line.
+    void theScriptsSayWhatTheModuleSays_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("said");
+        const QByteArray safety = GhostscriptCommand::Safety(GhostscriptCommand::Lifetime::OneDocument).join(u' ').toLatin1();
+        const QByteArray threshold = GhostscriptCommand::ThresholdProgram(73);
+        QVERIFY(threshold.count("73") == 1);
+        const QByteArray password = "-c \"" + GhostscriptCommand::PasswordProgram() + '"';
+        QTest::newRow("sh, safety") << QStringLiteral("pdf2tiff2.sh") << "\ngs " + safety + ' ';
+        QTest::newRow("bat, safety") << QStringLiteral("pdf2tiff2.bat") << "\n\"%GS%\" " + safety + ' ';
+        QTest::newRow("sh, threshold") << QStringLiteral("pdf2tiff2.sh") << "-c \"" + QByteArray(threshold).replace("73", "$threshold") + '"';
+        QTest::newRow("bat, threshold") << QStringLiteral("pdf2tiff2.bat") << "-c \"" + QByteArray(threshold).replace("73", "%THRESHOLD%") + '"';
+        QTest::newRow("sh, password") << QStringLiteral("pdf2tiff2.sh") << password;
+        QTest::newRow("bat, password") << QStringLiteral("pdf2tiff2.bat") << password;
+    }
+
+    void theScriptsSayWhatTheModuleSays()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, said);
+        const QByteArray text = ReadBytes(QStringLiteral(QUORVANE_DIST_DIR "/ps/") + script).replace("\r\n", "\n");
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(text.contains(said), said.constData());
     }
 
     // Whatever the kept renderer cannot render cleanly goes to the script: the verdicts, reasons

@@ -21,11 +21,17 @@ struct EngineRun
     }
 
     // Presses Start: the run takes the job the window's choices make, and tells the view.
-    void start() { run.run(view.job(), view, RunSteps{&view.numbering, finisher}); }
+    void start()
+    {
+        ConversionJob job = view.job();
+        job.text = text;
+        run.run(job, view, RunSteps{&view.numbering, finisher});
+    }
 
     FakeDialogs dialogs;
     FakeView view;
     DocumentFinisher *finisher = nullptr; // a step of the front end's for each converted document
+    bool text = false;                    // the documents' text read for it
     EngineContext context;
     ConversionRun run{context};
 };
