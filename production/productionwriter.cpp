@@ -117,6 +117,8 @@ bool ProductionWriter::begin(const ProductionJournal::Header &header, Production
 QList<std::optional<QString>> ProductionWriter::finishedOf(const QStringList &sources)
 {
     QList<std::optional<QString>> found(sources.size());
+    if (m_finished.isEmpty())
+        return found; // nothing recorded: no file needs reading
     QList<bool> taken(m_finished.size(), false);
     QList<QByteArray> digests;
     for (const QString &source : sources)
