@@ -41,7 +41,9 @@ public:
         : m_jobs(jobs)
     {
     }
-    void skipped(int row, const QString &) override { m_jobs.setStatus(row, StatusText::alreadyProduced()); }
+    void skipped(int, const QString &) override {} // a production is sorted out without skipping up to date
+
+    void alreadyProduced(int row, const QString &) override { m_jobs.setStatus(row, StatusText::alreadyProduced()); }
     void failedBefore(int row, const QString &, const QString &reason) override
     {
         m_jobs.setStatus(row, StatusText::failed(reason));

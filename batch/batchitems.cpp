@@ -9,15 +9,19 @@ QList<int> SortOut(const QList<BatchItem> &items, const ConversionJob &job, bool
                    ProductionBatch *production, BatchListener &listener)
 {
     QList<int> kept;
+    QStringList paths;
+    for (const BatchItem &it : items)
+        paths.append(it.path);
+    const QList<std::optional<QString>> finished = production ? production->finishedOf(paths)
+                                                              : QList<std::optional<QString>>(items.size());
     for (int item = 1; item <= items.size(); ++item) {
         const BatchItem &it = items[item - 1];
-        QString failedThen;
-        if (production && production->isFinished(it.path, &failedThen)) {
+        if (const std::optional<QString> &failedThen = finished[item - 1]) {
             // Resumed: placed before the interruption, under the numbers it has, or failed then.
-            if (failedThen.isEmpty())
-                listener.skipped(item, it.path);
+            if (failedThen->isEmpty())
+                listener.alreadyProduced(item, it.path);
             else
-                listener.failedBefore(item, it.path, failedThen);
+                listener.failedBefore(item, it.path, *failedThen);
         } else if (it.failure.isEmpty()) {
             kept.append(item);
         } else {

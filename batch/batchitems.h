@@ -15,7 +15,7 @@ struct BatchItem
 };
 
 // The items to convert, by their places in `items` (from 1). Left out and told `listener`: what
-// a resumed `production` placed (skipped) or failed on before (failed, with its reason), what
+// a resumed `production` placed (already produced) or failed on before (failed, with its reason), what
 // failed before the run (also recorded in the production), and, with `skipUpToDate`, what `job`
 // would only write again.
 QList<int> SortOut(const QList<BatchItem> &items, const ConversionJob &job, bool skipUpToDate,

@@ -9,8 +9,11 @@ class BatchListener
 public:
     virtual ~BatchListener() = default;
 
-    // Not converted again: its output is up to date, or the production being resumed placed it.
+    // Not converted again: its output is up to date.
     virtual void skipped(int item, const QString &path) = 0;
+    // Not converted again: the production being resumed placed it (the same bytes, wherever the
+    // file lies now).
+    virtual void alreadyProduced(int item, const QString &path) = 0;
     // Failed before the run: it cannot be read, or it failed before the production being
     // resumed was interrupted (`reason`: the words it failed with then).
     virtual void failedBefore(int item, const QString &path, const QString &reason) = 0;

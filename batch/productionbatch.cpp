@@ -2,6 +2,7 @@
 
 #include "conversionjob.h"
 #include "conversionrun.h"
+#include "productionfiles.h"
 #include "productionjournal.h"
 
 #include <QDir>
@@ -19,8 +20,21 @@ QString ProductionBatch::folder() const
     return QDir::toNativeSeparators(QDir(m_settings.folder).absolutePath());
 }
 
+bool ProductionBatch::lock(QString &why)
+{
+    if (m_lock.isHeld())
+        return true;
+    const QString folder = QDir(m_settings.folder).absolutePath();
+    if (!MakeProductionFolder(folder, why))
+        return false;
+    m_lock = ProductionLock::Take(folder, why);
+    return m_lock.isHeld();
+}
+
 ProductionBatch::Began ProductionBatch::beginWith(ProductionSettings::Start start, QString &why)
 {
+    if (!lock(why))
+        return Began::Refused;
     ProductionSettings settings = m_settings;
     settings.start = start;
     m_run = std::make_unique<ProductionRun>(settings);
@@ -33,12 +47,14 @@ ProductionBatch::Began ProductionBatch::beginWith(ProductionSettings::Start star
 ProductionBatch::Began ProductionBatch::begin(const ImageProfile &profile, QString &why)
 {
     m_profile = profile;
+    if (!lock(why))
+        return Began::Refused;
     const Began began = beginWith(m_settings.start, why);
     if (began == Began::Yes || m_settings.start != ProductionSettings::Start::New)
         return began;
     // Not taken over unasked: the front end asks whether to go on with it or start over.
     const QString folder = QDir(m_settings.folder).absolutePath();
-    if (QFileInfo::exists(ProductionJournal::PathIn(folder)))
+    if (KindOf(ProductionJournal::PathIn(folder)) != EntryKind::Missing)
         return Began::HoldsProduction;
     if (!ProductionWriter::PartIn(folder).isEmpty())
         return Began::HoldsParts;
@@ -52,15 +68,18 @@ ProductionBatch::Began ProductionBatch::resume(QString &why)
 
 ProductionBatch::Began ProductionBatch::startOver(QString &why)
 {
+    if (!lock(why))
+        return Began::Refused;
+    // Under the lock already held: nobody comes between the old production going and this one.
     const QString folder = QDir(m_settings.folder).absolutePath();
-    if (QFileInfo::exists(ProductionJournal::PathIn(folder)) && !RollBack(folder, why))
+    if (KindOf(ProductionJournal::PathIn(folder)) != EntryKind::Missing && !ProductionWriter::RollBack(folder, why))
         return Began::NotTakenOut;
     return beginWith(ProductionSettings::Start::Force, why);
 }
 
-bool ProductionBatch::isFinished(const QString &document, QString *failure) const
+QList<std::optional<QString>> ProductionBatch::finishedOf(const QStringList &documents)
 {
-    return m_run && m_run->isFinished(document, failure);
+    return m_run ? m_run->finishedOf(documents) : QList<std::optional<QString>>(documents.size());
 }
 
 void ProductionBatch::fail(const QString &document, const QString &reason)
@@ -94,7 +113,13 @@ bool ProductionBatch::finish(QString &why)
 
 bool ProductionBatch::RollBack(const QString &folder, QString &why)
 {
-    return ProductionWriter::RollBack(QDir(folder).absolutePath(), why);
+    const QString absolute = QDir(folder).absolutePath();
+    if (!QFileInfo(absolute).isDir()) {
+        why = QStringLiteral("no production to take out in ") + QDir::toNativeSeparators(absolute);
+        return false;
+    }
+    const ProductionLock held = ProductionLock::Take(absolute, why);
+    return held.isHeld() && ProductionWriter::RollBack(absolute, why);
 }
 
 const ProductionWriter &ProductionBatch::writer() const

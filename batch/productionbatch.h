@@ -1,9 +1,12 @@
 #pragma once
 
+#include "productionlock.h"
 #include "productionrun.h"
 #include "productionsettings.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,8 +41,9 @@ public:
     // are free again; then a new one is written into the folder.
     Began startOver(QString &why);
 
-    // Resuming: placed before the interruption, or failed then (`failure` says why).
-    bool isFinished(const QString &document, QString *failure = nullptr) const;
+    // Resuming: for each document, nothing when it is still to be made, else empty (placed
+    // before the interruption) or why it failed then. Documents are known by their bytes.
+    QList<std::optional<QString>> finishedOf(const QStringList &documents);
     // A document that failed before the run, for the report.
     void fail(const QString &document, const QString &reason);
 
@@ -52,13 +56,17 @@ public:
 
     const ProductionWriter &writer() const;
 
-    // Takes the production recorded in `folder` back out; false with `why` when it cannot.
+    // Takes the production recorded in `folder` back out, holding its lock; false with `why`
+    // when it cannot.
     static bool RollBack(const QString &folder, QString &why);
     QString folder() const; // absolute, the platform's separators
 
 private:
     Began beginWith(ProductionSettings::Start start, QString &why);
+    // The folder made (when it is not there) and its lock taken, held until the batch ends.
+    bool lock(QString &why);
 
+    ProductionLock m_lock; // before m_run: it goes after the run's work folder
     ProductionSettings m_settings;
     ImageProfile m_profile;
     std::unique_ptr<ProductionRun> m_run;

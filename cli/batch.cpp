@@ -57,6 +57,11 @@ public:
         m_report.skipped(path);
         m_progress.documentFinished();
     }
+    void alreadyProduced(int, const QString &path) override
+    {
+        m_report.alreadyProduced(path);
+        m_progress.documentFinished();
+    }
     void failedBefore(int, const QString &path, const QString &reason) override
     {
         m_report.failed(path, reason);

@@ -52,9 +52,9 @@ QString ResultReport::ReplacedLine(const QString &path, const QString &by)
     return QStringLiteral("replaced  by %1  %2").arg(visible(by), visible(path));
 }
 
-QString ResultReport::SkippedLine(const QString &path)
+QString ResultReport::SkippedLine(const QString &path, const QString &reason)
 {
-    return QStringLiteral("skipped  up to date  %1").arg(visible(path));
+    return QStringLiteral("skipped  %1  %2").arg(reason, visible(path));
 }
 
 void ResultReport::write(const QString &line)
@@ -100,6 +100,15 @@ void ResultReport::skipped(const QString &path)
                                   {QStringLiteral("reason"), QStringLiteral("up to date")}},
                                  path))
                  : SkippedLine(path));
+}
+
+void ResultReport::alreadyProduced(const QString &path)
+{
+    if (m_quiet)
+        return;
+    const QString reason = QStringLiteral("already produced");
+    write(m_json ? json(withPath({{QStringLiteral("status"), QStringLiteral("skipped")}, {QStringLiteral("reason"), reason}}, path))
+                 : SkippedLine(path, reason));
 }
 
 void ResultReport::replaced(const QString &path, const QString &by)

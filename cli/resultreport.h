@@ -20,6 +20,8 @@ public:
     void failed(const QString &path, const QString &reason);
     // A document not converted because its output is already there and newer.
     void skipped(const QString &path);
+    // A document a resumed production placed before it was interrupted.
+    void alreadyProduced(const QString &path);
     // A document reported converted whose result a later one of the same name took over.
     void replaced(const QString &path, const QString &by);
 
@@ -36,7 +38,7 @@ public:
     static QString ConvertedLine(const QString &path, int pages, const RenderNotes &notes = {});
     static QString FailedLine(const QString &path, const QString &reason);
     static QString ReplacedLine(const QString &path, const QString &by);
-    static QString SkippedLine(const QString &path);
+    static QString SkippedLine(const QString &path, const QString &reason = QStringLiteral("up to date"));
 
 private:
     void write(const QString &line);

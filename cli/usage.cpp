@@ -86,12 +86,14 @@ const OptionDoc Options[] = {
     {"--no-stamp", "Pages keep their size and carry no stamp."},
     {"--no-text", "No TEXT folder."},
     {"--resume", "Go on with the interrupted production in DIR from its last whole document, with its own "
-                 "numbers, stamp and kind of image: documents it finished are skipped, what the interrupted "
-                 "document left is removed. Give it the same inputs."},
-    {"--rollback", "Take the production in DIR back out (its images, text, load files and record; folders left "
-                   "empty) and convert nothing; no INPUT."},
+                 "numbers, stamp and kind of image: documents it finished are skipped as already produced "
+                 "(known by their bytes, wherever they lie now; a file changed since is a new document), what "
+                 "the interrupted document left is removed. Give it the same inputs."},
+    {"--rollback", "Take the production in DIR back out (the images and text its record names as its own, "
+                   "its load files and record; folders left empty) and convert nothing; no INPUT."},
     {"--force", "Write a production into a DIR that already has IMAGES, DATA or TEXT; no image there is replaced "
-                "(a document whose image name is taken fails), the load files are."},
+                "(a document whose image name is taken fails), the load files are. A DIR holding another "
+                "production is refused: resume it or roll it back first."},
     {"--json", "Report each document as one JSON object per line instead of text."},
     {"-q, --quiet", "Report only the documents that failed; no progress."},
     {"-h, --help", "Show this help and exit."},
@@ -113,10 +115,12 @@ const char *const OutputLines =
     "converted  N pages; font substituted: NAME; repaired  PATH\n"
     "failed  REASON  PATH\n"
     "skipped  up to date  PATH\n"
+    "skipped  already produced  PATH\n"
     "{\"status\":\"converted\",\"pages\":N,\"path\":\"PATH\"}\n"
     "{\"status\":\"converted\",\"pages\":N,\"fonts_substituted\":[\"NAME\"],\"repaired\":true,\"path\":\"PATH\"}\n"
     "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\"}\n"
     "{\"status\":\"skipped\",\"reason\":\"up to date\",\"path\":\"PATH\"}\n"
+    "{\"status\":\"skipped\",\"reason\":\"already produced\",\"path\":\"PATH\"}\n"
     "{\"status\":\"failed\",\"reason\":\"REASON\",\"path\":\"PATH\",\"path_bytes\":\"BASE64\"}";
 
 const char *const ExitStatus =

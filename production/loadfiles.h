@@ -31,5 +31,10 @@ QByteArray ConcordanceLoadFile(const QList<ProducedDocument> &documents);
 // A value as a Concordance field may hold it: the quote (þ), the separator and every other
 // control character (which would end a row or a field in some reader) are written as \xHH,
 // characters beyond Latin-1 that end a line as \uHHHH, and a byte of a name that is not UTF-8
-// (carried as U+DC80-U+DCFF) as \xHH. The field itself is not quoted.
+// (carried as U+DC80-U+DCFF) as \xHH. A backslash is written as it is, unless what follows it
+// would read as an escape (\, \xHH, \uHHHH): then it is doubled. So a Windows path reads as
+// itself, and a name holding the four characters \x0A is never written like one holding a line
+// end. The field itself is not quoted.
 QString ConcordanceValue(const QString &text);
+// The text a value stands for: ConcordanceValue undone.
+QString ConcordanceText(const QString &value);

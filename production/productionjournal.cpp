@@ -1,18 +1,16 @@
 #include "productionjournal.h"
 
 #include "pathnames.h"
+#include "productionfiles.h"
 
-#include <QSaveFile>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <QCryptographicHash>
+#include <QDir>
 
 namespace {
 
-const QByteArray Magic = "quorvane-production 1";
+const QByteArray Magic = "quorvane-production 2";
+const QByteArray EarlierMagic = "quorvane-production 1";
+const int HeaderLines = 8;
 
 // Every text as the hexadecimal of its UTF-16: a name with a tab, a line end or a byte that is not
 // UTF-8 comes back exactly as it went in.
@@ -29,7 +27,14 @@ std::optional<QString> decode(const QByteArray &hex)
     return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
 }
 
-QByteArray headerBytes(const ProductionJournal::Header &h)
+// A line's check: over the check of the line before it and its own content, so a line changed,
+// taken out or moved no longer matches.
+QByteArray checkOf(const QByteArray &before, const QByteArray &content)
+{
+    return QCryptographicHash::hash(before + '\n' + content, QCryptographicHash::Sha256).toHex().left(32);
+}
+
+QByteArray headerLines(const ProductionJournal::Header &h)
 {
     const ProductionSettings &s = h.settings;
     QByteArray text = Magic + '\n';
@@ -41,7 +46,6 @@ QByteArray headerBytes(const ProductionJournal::Header &h)
     text += "text\t" + QByteArray(s.text ? "1" : "0") + '\n';
     text += "profile\t" + ImageProfile::key(h.profile.kind).toLatin1() + '\t' + QByteArray::number(h.profile.resolution)
             + '\t' + QByteArray::number(h.profile.threshold) + '\t' + QByteArray(h.profile.antialias ? "1" : "0") + '\n';
-    text += "documents\n";
     return text;
 }
 
@@ -52,10 +56,21 @@ bool readNumber(const QByteArray &field, qint64 &value)
     return ok && value >= 0;
 }
 
+bool isDigest(const QByteArray &field)
+{
+    if (field.isEmpty())
+        return true;
+    if (field.size() != 64)
+        return false;
+    for (const char c : field) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
 bool parseHeader(const QList<QByteArray> &lines, ProductionJournal::Header &h)
 {
-    if (lines.size() < 8 || lines[0] != Magic || lines[7] != "documents")
-        return false;
     const auto fields = [&](int i, const char *name, int count) {
         QList<QByteArray> f = lines[i].split('\t');
         return f.size() == count + 1 && f[0] == name ? f : QList<QByteArray>();
@@ -91,30 +106,30 @@ bool parseHeader(const QList<QByteArray> &lines, ProductionJournal::Header &h)
         && ProductionSettings::stampTextProblem(s.stampText).isEmpty();
 }
 
-std::optional<ProductionJournal::Entry> parseEntry(const QByteArray &line)
+QByteArray placingLine(const ProductionJournal::Entry &e)
 {
-    const QList<QByteArray> f = line.split('\t');
+    return "placing\t" + encode(e.source) + '\t' + e.digest + '\t' + QByteArray::number(e.first) + '\t'
+         + QByteArray::number(e.pages) + '\t' + QByteArray::number(e.firstImage) + '\t' + QByteArray(e.text ? "1" : "0");
+}
+
+std::optional<ProductionJournal::Entry> parsePlacing(const QList<QByteArray> &f)
+{
     ProductionJournal::Entry e;
-    if (f.size() == 5 && f[0] == "placed") {
-        const std::optional<QString> source = decode(f[1]);
-        qint64 pages = 0;
-        if (!source || !readNumber(f[2], e.first) || !readNumber(f[3], pages) || pages < 1 || !readNumber(f[4], e.firstImage))
-            return std::nullopt;
-        e.placed = true;
-        e.source = *source;
-        e.pages = int(pages);
-        return e;
-    }
-    if (f.size() == 3 && f[0] == "failed") {
-        const std::optional<QString> source = decode(f[1]);
-        const std::optional<QString> reason = decode(f[2]);
-        if (!source || !reason)
-            return std::nullopt;
-        e.source = *source;
-        e.reason = *reason;
-        return e;
-    }
-    return std::nullopt;
+    const std::optional<QString> source = decode(f[1]);
+    qint64 pages = 0;
+    if (!source || !isDigest(f[2]) || !readNumber(f[3], e.first) || !readNumber(f[4], pages) || pages < 1
+        || pages > std::numeric_limits<int>::max() || !readNumber(f[5], e.firstImage) || (f[6] != "0" && f[6] != "1"))
+        return std::nullopt;
+    e.source = *source;
+    e.digest = f[2];
+    e.pages = int(pages);
+    e.text = f[6] == "1";
+    return e;
+}
+
+QString shown(const QString &productionFolder)
+{
+    return QDir::toNativeSeparators(ProductionJournal::PathIn(productionFolder));
 }
 
 } // namespace
@@ -131,92 +146,164 @@ QString ProductionJournal::PathIn(const QString &productionFolder)
 
 bool ProductionJournal::create(const QString &productionFolder, const Header &header, QString &why)
 {
-    // The header appears whole or not at all; lines are added to it after.
-    QSaveFile start(PathIn(productionFolder));
-    const QByteArray bytes = headerBytes(header);
-    if (!start.open(QIODevice::WriteOnly) || start.write(bytes) != bytes.size() || !start.commit()) {
-        why = QStringLiteral("cannot write ") + PathIn(productionFolder) + QStringLiteral(": ") + start.errorString();
+    const QString path = PathIn(productionFolder);
+    if (KindOf(path) != EntryKind::Missing) {
+        why = QStringLiteral("the production folder holds a production already: ") + shown(productionFolder);
         return false;
     }
+    // The header appears whole or not at all; lines are added to it after.
+    const QByteArray lines = headerLines(header);
+    m_check = checkOf(lines, "documents");
+    if (!WriteWholeFile(path, lines + "documents\t" + m_check + '\n', why))
+        return false;
     return openForMore(productionFolder, why);
 }
 
 bool ProductionJournal::openForMore(const QString &productionFolder, QString &why)
 {
-    m_file.setFileName(PathIn(productionFolder));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        why = QStringLiteral("cannot write ") + PathIn(productionFolder) + QStringLiteral(": ") + m_file.errorString();
-        return false;
-    }
-    return true;
+    return OpenPlainFile(m_file, PathIn(productionFolder), QIODevice::Append | QIODevice::Unbuffered, why);
 }
 
-bool ProductionJournal::Read(const QString &productionFolder, Header &header, QList<Entry> &entries, QString &why)
+bool ProductionJournal::Read(const QString &productionFolder, Contents &contents, QString &why)
 {
-    QFile file(PathIn(productionFolder));
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("no production to go on with in ") + productionFolder
-            + QStringLiteral(" (its record ") + FileName() + QStringLiteral(" cannot be read)");
+    QFile file;
+    if (!OpenPlainFile(file, PathIn(productionFolder), QIODevice::ReadOnly, why)) {
+        why = QStringLiteral("no production to go on with in %1 (its record %2 cannot be read: %3)")
+                  .arg(QDir::toNativeSeparators(productionFolder), FileName(), why);
         return false;
     }
     const QByteArray all = file.readAll();
     QList<QByteArray> lines = all.split('\n');
     lines.removeLast(); // after the last line end: empty, or a line cut short
-    if (!parseHeader(lines, header)) {
-        why = QStringLiteral("the production's record is not one this program wrote: ") + PathIn(productionFolder);
+    if (!lines.isEmpty() && lines[0] == EarlierMagic) {
+        why = QStringLiteral("the production's record %1 was written by an earlier version of this program, which "
+                             "did not record which files were its own; it is neither resumed nor rolled back")
+                  .arg(shown(productionFolder));
         return false;
     }
-    entries.clear();
-    for (qsizetype i = 8; i < lines.size(); ++i) {
-        const std::optional<Entry> entry = parseEntry(lines[i]);
-        if (!entry) {
-            why = QStringLiteral("the production's record is damaged at line %1: ").arg(i + 1) + PathIn(productionFolder);
-            return false;
-        }
-        entries.append(*entry);
+    const QList<QByteArray> documents = lines.size() >= HeaderLines ? lines[HeaderLines - 1].split('\t') : QList<QByteArray>();
+    if (lines.size() < HeaderLines || lines[0] != Magic || documents.size() != 2 || documents[0] != "documents"
+        || !parseHeader(lines, contents.header)) {
+        why = QStringLiteral("the production's record is not one this program wrote: ") + shown(productionFolder);
+        return false;
     }
+    QByteArray head;
+    for (int i = 0; i < HeaderLines - 1; ++i)
+        head += lines[i] + '\n';
+    QByteArray check = checkOf(head, "documents");
+    const auto changed = [&](qsizetype line) {
+        why = QStringLiteral("the production's record %1 was changed at line %2 (it does not match its check); "
+                             "it is not trusted")
+                  .arg(shown(productionFolder))
+                  .arg(line + 1);
+        return false;
+    };
+    if (documents[1] != check)
+        return changed(HeaderLines - 1);
+
+    contents.entries.clear();
+    contents.unfinished.clear();
+    std::optional<Entry> placing;
+    for (qsizetype i = HeaderLines; i < lines.size(); ++i) {
+        const qsizetype tab = lines[i].lastIndexOf('\t');
+        const QByteArray content = lines[i].left(tab);
+        if (tab < 0 || lines[i].mid(tab + 1) != checkOf(check, content))
+            return changed(i);
+        check = lines[i].mid(tab + 1);
+        const QList<QByteArray> f = content.split('\t');
+        std::optional<Entry> entry;
+        if (f[0] == "placing" && f.size() == 7) {
+            if (placing)
+                contents.unfinished.append(*placing);
+            placing = parsePlacing(f);
+            if (!placing)
+                return changed(i);
+            continue;
+        }
+        if ((f[0] == "placed" || f[0] == "dropped") && f.size() == 2) {
+            qint64 first = -1;
+            if (!placing || !readNumber(f[1], first) || first != placing->first)
+                return changed(i);
+            if (f[0] == "placed") {
+                placing->placed = true;
+                contents.entries.append(*placing);
+            }
+            placing.reset();
+            continue;
+        }
+        if (f[0] == "failed" && f.size() == 4) {
+            Entry e;
+            const std::optional<QString> source = decode(f[1]);
+            const std::optional<QString> reason = decode(f[3]);
+            if (!source || !reason || !isDigest(f[2]))
+                return changed(i);
+            e.source = *source;
+            e.digest = f[2];
+            e.reason = *reason;
+            contents.entries.append(e);
+            continue;
+        }
+        return changed(i);
+    }
+    if (placing)
+        contents.unfinished.append(*placing);
     return true;
 }
 
-bool ProductionJournal::resume(const QString &productionFolder, Header &header, QList<Entry> &entries, QString &why)
+bool ProductionJournal::resume(const QString &productionFolder, Contents &contents, QString &why)
 {
-    if (!Read(productionFolder, header, entries, why))
+    if (!Read(productionFolder, contents, why))
         return false;
     // A line cut short goes, so that the next one starts on a line of its own.
-    QFile file(PathIn(productionFolder));
-    if (!file.open(QIODevice::ReadWrite)) {
-        why = QStringLiteral("cannot write ") + PathIn(productionFolder) + QStringLiteral(": ") + file.errorString();
+    QFile file;
+    if (!OpenPlainFile(file, PathIn(productionFolder), QIODevice::ReadWrite, why))
         return false;
-    }
     const QByteArray all = file.readAll();
     const qsizetype whole = all.lastIndexOf('\n') + 1;
-    file.close();
     if (whole != all.size() && !file.resize(whole)) {
-        why = QStringLiteral("cannot write ") + PathIn(productionFolder) + QStringLiteral(": ") + file.errorString();
+        why = QStringLiteral("cannot write ") + shown(productionFolder) + QStringLiteral(": ") + file.errorString();
         return false;
     }
+    file.close();
+    // The check the next line covers: the last whole line's.
+    const QByteArray last = all.left(whole).chopped(1);
+    m_check = last.mid(last.lastIndexOf('\t') + 1);
     return openForMore(productionFolder, why);
 }
 
-bool ProductionJournal::append(const Entry &e, QString &why)
+bool ProductionJournal::beginPlacing(const Entry &entry, QString &why)
 {
-    if (e.placed) {
-        return write("placed\t" + encode(e.source) + '\t' + QByteArray::number(e.first) + '\t' + QByteArray::number(e.pages)
-                         + '\t' + QByteArray::number(e.firstImage) + '\n',
-                     why);
-    }
-    return write("failed\t" + encode(e.source) + '\t' + encode(e.reason) + '\n', why);
+    return write(placingLine(entry), why);
 }
 
-bool ProductionJournal::write(const QByteArray &bytes, QString &why)
+bool ProductionJournal::endPlacing(const Entry &entry, QString &why)
 {
-    bool written = m_file.isOpen() && m_file.write(bytes) == bytes.size() && m_file.flush();
-#ifdef Q_OS_WIN
-    written = written && ::_commit(m_file.handle()) == 0;
-#else
-    written = written && ::fsync(m_file.handle()) == 0;
-#endif
-    if (!written)
-        why = QStringLiteral("cannot write ") + m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
-    return written;
+    return write((entry.placed ? "placed\t" : "dropped\t") + QByteArray::number(entry.first), why);
+}
+
+bool ProductionJournal::appendFailure(const Entry &e, QString &why)
+{
+    return write("failed\t" + encode(e.source) + '\t' + e.digest + '\t' + encode(e.reason), why);
+}
+
+bool ProductionJournal::write(const QByteArray &content, QString &why)
+{
+    if (!m_file.isOpen()) {
+        why = QStringLiteral("cannot write ") + QDir::toNativeSeparators(m_file.fileName())
+            + QStringLiteral(": the record is not open (an earlier write failed)");
+        return false;
+    }
+    const QByteArray check = checkOf(m_check, content);
+    const QByteArray line = content + '\t' + check + '\n';
+    const qint64 before = m_file.size();
+    if (m_file.write(line) == line.size() && m_file.flush() && SyncToDisk(m_file)) {
+        m_check = check;
+        return true;
+    }
+    why = QStringLiteral("cannot write ") + QDir::toNativeSeparators(m_file.fileName()) + QStringLiteral(": ") + m_file.errorString();
+    // What part of the line reached the file goes, so the record stays whole lines; if even that
+    // fails, nothing more is written to it.
+    if (!m_file.resize(before) || !SyncToDisk(m_file))
+        m_file.close();
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "productionrun.h"
 
 #include "conversionjob.h"
+#include "productionfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,10 +15,8 @@ ProductionRun::ProductionRun(ProductionSettings settings)
 
 bool ProductionRun::begin(const ImageProfile &profile, QString &why)
 {
-    if (!QDir(m_settings.folder).exists() && !QDir().mkdir(m_settings.folder)) {
-        why = QStringLiteral("cannot make the production folder ") + QDir::toNativeSeparators(m_settings.folder);
+    if (!MakeProductionFolder(m_settings.folder, why))
         return false;
-    }
     if (!m_writer.begin(ProductionJournal::Header{m_settings, profile}, m_settings.start, why))
         return false;
     if (m_settings.start == ProductionSettings::Start::Resume)

@@ -27,12 +27,9 @@ public:
     const ProductionSettings &settings() const { return m_writer.header().settings; }
     const ImageProfile &profile() const { return m_writer.header().profile; }
 
-    // Documents the production finished before it was interrupted (resuming): not to be converted again.
-    // `failure`: why, when it failed then.
-    bool isFinished(const QString &document, QString *failure = nullptr) const
-    {
-        return m_writer.isFinished(document, failure);
-    }
+    // Documents the production finished before it was interrupted (resuming): not to be converted
+    // again; ProductionWriter::finishedOf.
+    QList<std::optional<QString>> finishedOf(const QStringList &documents) { return m_writer.finishedOf(documents); }
     // A document that failed before the run, for the report.
     void fail(const QString &document, const QString &reason) { m_writer.fail(document, reason); }
 

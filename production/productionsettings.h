@@ -33,6 +33,9 @@ struct ProductionSettings
 
     // Why the prefix cannot name files and load file rows (letters, digits, - and _); empty when it can.
     static QString prefixProblem(const QString &prefix);
+    // A name Windows takes for a device (CON, PRN, AUX, NUL, COM0-9, LPT0-9, with or without an
+    // extension, in any case).
+    static bool isDeviceName(const QString &name);
     // Why the stamp's line cannot be drawn (printable Latin-1, at most PageStamp::MaxTextLength); empty when it can.
     static QString stampTextProblem(const QString &text);
     // Why the numbers do not fit the digits; empty when they do.

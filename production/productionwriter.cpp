@@ -1,93 +1,39 @@
 #include "productionwriter.h"
 
 #include "filechange.h"
-#include "fileprobe.h"
 #include "pathnames.h"
+#include "productionfiles.h"
 #include "runtimeerror.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
 const QStringList Parts{QStringLiteral("IMAGES"), QStringLiteral("DATA"), QStringLiteral("TEXT")};
 
-// A folder of ours to put files in: made now, or one there already that is not a link.
-bool makeFolder(const QString &path, bool existingAllowed, QString &why)
+// One of the production's folders at its root: made now, or one there already (when allowed)
+// that is a folder itself, not a link to one.
+bool partFolder(const QString &folder, const QString &part, bool existingAllowed, QString &why)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isDir())) {
-        why = QStringLiteral("not a folder: ") + QDir::toNativeSeparators(path);
+    const QString path = JoinPath(folder, part);
+    if (KindOf(path) == EntryKind::Folder && !existingAllowed) {
+        why = QStringLiteral("the production folder already holds %1 (add --force to write into it)").arg(part);
         return false;
     }
-    if (info.exists()) {
-        if (existingAllowed)
-            return true;
-        why = QStringLiteral("the production folder already holds %1 (add --force to write into it)").arg(info.fileName());
-        return false;
-    }
-    if (!QDir().mkdir(path)) {
-        why = QStringLiteral("cannot make the folder ") + QDir::toNativeSeparators(path);
-        return false;
-    }
-    return true;
-}
-
-bool writeWhole(const QString &path, const QByteArray &bytes, QString &why)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    why = QStringLiteral("cannot write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-    return false;
-}
-
-// A new file, never one there already nor through a link.
-bool writeNew(const QString &path, const QByteArray &bytes, QString &why)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() && file.flush()) {
-        file.close();
-        return true;
-    }
-    why = QStringLiteral("cannot write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-    if (file.isOpen()) {
-        file.close();
-        QFile::remove(path);
-    }
-    return false;
-}
-
-// The files of a production's numbers in IMAGES/NNN or TEXT/NNN, with the number each holds.
-void forEachNumbered(const QString &folder, const ProductionNumbers &numbers,
-                     const std::function<void(const QString &path, qint64 number)> &visit)
-{
-    const QRegularExpression name(QStringLiteral("^%1([0-9]{%2})\\.(tif|txt)$")
-                                      .arg(QRegularExpression::escape(numbers.prefix))
-                                      .arg(numbers.digits));
-    for (const QString &part : {QStringLiteral("IMAGES"), QStringLiteral("TEXT")}) {
-        QDirIterator files(JoinPath(folder, part), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            const QRegularExpressionMatch match = name.match(files.fileName());
-            if (match.hasMatch())
-                visit(path, match.captured(1).toLongLong());
-        }
-    }
+    return PlainFolder(path, true, why);
 }
 
 void removeEmptyFolders(const QString &folder)
 {
     for (const QString &part : Parts) {
         const QString path = JoinPath(folder, part);
-        if (QFileInfo(path).isSymLink())
+        if (KindOf(path) != EntryKind::Folder)
             continue;
-        for (const QString &sub : QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            QDir(path).rmdir(sub); // only when empty
+        for (const QString &sub : QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            QDir(path).rmdir(sub); // only when empty; a link is not a folder to rmdir
         QDir(folder).rmdir(part);
     }
 }
@@ -105,6 +51,11 @@ ProducedDocument produced(const PageStamp &stamp, const ProductionJournal::Entry
     return document;
 }
 
+QString nativeAbsolute(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace
 
 ProductionWriter::ProductionWriter(QString folder)
@@ -112,46 +63,97 @@ ProductionWriter::ProductionWriter(QString folder)
 {
 }
 
+QByteArray ProductionWriter::Digest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return {};
+    return hash.result().toHex();
+}
+
 bool ProductionWriter::begin(const ProductionJournal::Header &header, ProductionSettings::Start start, QString &why)
 {
     if (start == ProductionSettings::Start::Resume) {
-        QList<ProductionJournal::Entry> entries;
-        if (!m_journal.resume(m_folder, m_header, entries, why))
+        ProductionJournal::Contents contents;
+        if (!m_journal.resume(m_folder, contents, why))
             return false;
+        m_header = contents.header;
         m_next = m_header.settings.numbers.start;
-        for (const ProductionJournal::Entry &entry : std::as_const(entries))
+        for (const ProductionJournal::Entry &entry : std::as_const(contents.entries))
             record(entry);
-        clearBeyondRecord();
-        return makeFolder(JoinPath(m_folder, QStringLiteral("IMAGES")), true, why)
-            && makeFolder(JoinPath(m_folder, QStringLiteral("DATA")), true, why)
-            && (!m_header.settings.text || makeFolder(JoinPath(m_folder, QStringLiteral("TEXT")), true, why));
+        // What a document being placed when the production was interrupted left goes, so it can
+        // be placed again under the same numbers; never a name a whole document holds.
+        QStringList owned;
+        for (const ProductionJournal::Entry &entry : std::as_const(contents.entries))
+            owned += filesOf(entry);
+        QStringList left;
+        for (const ProductionJournal::Entry &entry : std::as_const(contents.unfinished)) {
+            for (const QString &file : filesOf(entry)) {
+                if (!owned.contains(file))
+                    left.append(file);
+            }
+        }
+        takeBack(left);
+        return partFolder(m_folder, QStringLiteral("IMAGES"), true, why) && partFolder(m_folder, QStringLiteral("DATA"), true, why)
+            && (!m_header.settings.text || partFolder(m_folder, QStringLiteral("TEXT"), true, why));
     }
     m_header = header;
     m_next = header.settings.numbers.start;
     const bool force = start == ProductionSettings::Start::Force;
-    if (!force && QFileInfo::exists(ProductionJournal::PathIn(m_folder))) {
-        why = QStringLiteral("the production folder holds a production already (add --resume to go on with it, or --force to write into it)");
+    if (KindOf(ProductionJournal::PathIn(m_folder)) != EntryKind::Missing) {
+        // Another production's record and load files stay as they are, resumable and removable.
+        why = force ? QStringLiteral("the production folder holds a production already, which --force does not write over "
+                                     "(add --resume to go on with it, or take it out first with --rollback)")
+                    : QStringLiteral("the production folder holds a production already (add --resume to go on with it, "
+                                     "or take it out first with --rollback)");
         return false;
     }
-    return makeFolder(JoinPath(m_folder, QStringLiteral("IMAGES")), force, why)
-        && makeFolder(JoinPath(m_folder, QStringLiteral("DATA")), force, why)
-        && (!header.settings.text || makeFolder(JoinPath(m_folder, QStringLiteral("TEXT")), force, why))
+    return partFolder(m_folder, QStringLiteral("IMAGES"), force, why) && partFolder(m_folder, QStringLiteral("DATA"), force, why)
+        && (!header.settings.text || partFolder(m_folder, QStringLiteral("TEXT"), force, why))
         && m_journal.create(m_folder, m_header, why);
 }
 
-bool ProductionWriter::isFinished(const QString &source, QString *failure) const
+QList<std::optional<QString>> ProductionWriter::finishedOf(const QStringList &sources)
 {
-    const auto found = m_finished.constFind(QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath()));
-    if (found == m_finished.cend())
-        return false;
-    if (failure)
-        *failure = *found;
-    return true;
+    QList<std::optional<QString>> found(sources.size());
+    if (m_finished.isEmpty())
+        return found; // nothing recorded: no file needs reading
+    QList<bool> taken(m_finished.size(), false);
+    QList<QByteArray> digests;
+    for (const QString &source : sources)
+        digests.append(Digest(source));
+    const auto answer = [&](qsizetype s, qsizetype e) {
+        taken[e] = true;
+        found[s] = m_finished[e].placed ? QString() : m_finished[e].reason;
+    };
+    // The same bytes at the same path first, then the same bytes moved elsewhere. A document
+    // that could not be read then, and cannot now, is the one at its path.
+    for (qsizetype s = 0; s < sources.size(); ++s) {
+        const QString path = nativeAbsolute(sources[s]);
+        for (qsizetype e = 0; e < m_finished.size(); ++e) {
+            if (!taken[e] && m_finished[e].digest == digests[s] && m_finished[e].source == path) {
+                answer(s, e);
+                break;
+            }
+        }
+    }
+    for (qsizetype s = 0; s < sources.size(); ++s) {
+        if (found[s] || digests[s].isEmpty())
+            continue;
+        for (qsizetype e = 0; e < m_finished.size(); ++e) {
+            if (!taken[e] && m_finished[e].digest == digests[s]) {
+                answer(s, e);
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 void ProductionWriter::record(const ProductionJournal::Entry &entry)
 {
-    m_finished.insert(entry.source, entry.placed ? QString() : entry.reason);
+    m_finished.append(entry);
     if (!entry.placed) {
         m_failures.append(ConcordanceValue(entry.source) + u'\t' + ConcordanceValue(entry.reason));
         return;
@@ -161,14 +163,40 @@ void ProductionWriter::record(const ProductionJournal::Entry &entry)
     m_imagesWritten = entry.firstImage + entry.pages;
 }
 
-// Whatever carries a number not yet recorded was left by a document interrupted while it was
-// being placed: it goes, so the document can be placed again under the same numbers.
-void ProductionWriter::clearBeyondRecord() const
+QStringList ProductionWriter::filesOf(const ProductionJournal::Entry &entry) const
 {
-    forEachNumbered(m_folder, m_header.settings.numbers, [this](const QString &path, qint64 number) {
-        if (number >= m_next)
-            QFile::remove(path);
-    });
+    const PageStamp stamp = m_header.settings.pageStamp();
+    QStringList files;
+    for (int page = 0; page < entry.pages; ++page)
+        files.append(ProductionImagePath(entry.firstImage + page, stamp.key(entry.first + page)));
+    if (entry.text)
+        files.append(ProductionTextPath(entry.firstImage, stamp.key(entry.first)));
+    return files;
+}
+
+// Removes files this production wrote, each only where every folder on its way is a folder
+// itself (not a link to somewhere else) and it is a plain file.
+void ProductionWriter::takeBack(const QStringList &relatives) const
+{
+    QString unused;
+    for (const QString &relative : relatives) {
+        if (foldersFor(relative, false, unused))
+            RemovePlainFile(pathOf(relative));
+    }
+}
+
+// The folders between the production folder and a file of it: each checked (and made, when
+// `make`) as a folder of its own, never a link.
+bool ProductionWriter::foldersFor(const QString &relative, bool make, QString &why) const
+{
+    const QStringList parts = relative.split(u'\\');
+    QString path = m_folder;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        path = JoinPath(path, parts[i]);
+        if (!PlainFolder(path, make, why))
+            return false;
+    }
+    return true;
 }
 
 QString ProductionWriter::pathOf(const QString &relative) const
@@ -176,15 +204,15 @@ QString ProductionWriter::pathOf(const QString &relative) const
     return JoinPath(m_folder, QDir::toNativeSeparators(QString(relative).replace(u'\\', u'/')));
 }
 
-QString ProductionWriter::textFile(qint64 imageIndex, const QString &key) const
+void ProductionWriter::noteRecordProblem(const QString &why)
 {
-    return pathOf(ProductionTextPath(imageIndex, key));
+    if (m_journalProblem.isEmpty())
+        m_journalProblem = why;
 }
 
 QString ProductionWriter::place(const QString &source, const QStringList &pages, const std::optional<QByteArray> &text)
 {
     const ProductionNumbers &numbers = m_header.settings.numbers;
-    const PageStamp stamp = m_header.settings.pageStamp();
     const qint64 last = m_next + pages.size() - 1;
     if (pages.isEmpty())
         return QStringLiteral("no page to place");
@@ -192,19 +220,32 @@ QString ProductionWriter::place(const QString &source, const QStringList &pages,
         return QStringLiteral("the production numbers of %1 digits run out").arg(numbers.digits);
 
     ProductionJournal::Entry entry;
-    entry.placed = true;
-    entry.source = QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath());
+    entry.source = nativeAbsolute(source);
+    entry.digest = Digest(source);
     entry.first = m_next;
     entry.pages = int(pages.size());
     entry.firstImage = m_imagesWritten;
+    entry.text = text.has_value();
+
+    // Every name free before anything is moved: a name taken (by a file, a folder or a link) is
+    // someone else's, and stays theirs. So whatever the record then says this document placed is
+    // this production's own.
+    const QStringList files = filesOf(entry);
+    QString why;
+    for (const QString &relative : files) {
+        if (!foldersFor(relative, true, why))
+            return why;
+        if (KindOf(pathOf(relative)) != EntryKind::Missing)
+            return QStringLiteral("the name is taken: ") + QDir::toNativeSeparators(pathOf(relative));
+    }
+    if (!m_journal.beginPlacing(entry, why)) {
+        noteRecordProblem(why);
+        return why;
+    }
 
     QStringList placed;
-    QString why;
     for (qsizetype i = 0; i < pages.size() && why.isEmpty(); ++i) {
-        const QString key = stamp.key(m_next + i);
-        const QString target = pathOf(ProductionImagePath(m_imagesWritten + i, key));
-        if (!makeFolder(GetParentFolder(target), true, why))
-            break;
+        const QString target = pathOf(files[i]);
         try {
             MoveFileIfMissing(pages[i], target);
             placed.append(target);
@@ -212,20 +253,24 @@ QString ProductionWriter::place(const QString &source, const QStringList &pages,
             why = error.description();
         }
     }
-    if (why.isEmpty() && text) {
-        const QString target = textFile(m_imagesWritten, stamp.key(m_next));
-        if (makeFolder(GetParentFolder(target), true, why) && writeNew(target, *text, why))
-            placed.append(target);
+    if (why.isEmpty() && text && WriteNewFile(pathOf(files.last()), *text, why))
+        placed.append(pathOf(files.last()));
+    entry.placed = why.isEmpty();
+    QString unrecorded;
+    if (entry.placed && !m_journal.endPlacing(entry, unrecorded)) {
+        // Not recorded whole: taken back, so the record never misses a file that is there.
+        why = unrecorded;
+        noteRecordProblem(unrecorded);
+        entry.placed = false;
     }
-    if (!why.isEmpty()) {
+    if (!entry.placed) {
         // Whole or not at all: the numbers go to the next document.
         for (const QString &file : std::as_const(placed))
-            QFile::remove(file); // ours, moved or written there just now
+            RemovePlainFile(file); // ours, moved or written there just now
+        if (!m_journal.endPlacing(entry, unrecorded))
+            noteRecordProblem(unrecorded); // left as begun: a resume or a rollback clears it
         return why;
     }
-    QString unrecorded;
-    if (!m_journal.append(entry, unrecorded) && m_journalProblem.isEmpty())
-        m_journalProblem = unrecorded;
     record(entry);
     return {};
 }
@@ -233,11 +278,12 @@ QString ProductionWriter::place(const QString &source, const QStringList &pages,
 void ProductionWriter::fail(const QString &source, const QString &reason)
 {
     ProductionJournal::Entry entry;
-    entry.source = QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath());
+    entry.source = nativeAbsolute(source);
+    entry.digest = Digest(source);
     entry.reason = reason;
     QString unrecorded;
-    if (!m_journal.append(entry, unrecorded) && m_journalProblem.isEmpty())
-        m_journalProblem = unrecorded;
+    if (!m_journal.appendFailure(entry, unrecorded))
+        noteRecordProblem(unrecorded);
     record(entry);
 }
 
@@ -246,12 +292,14 @@ bool ProductionWriter::finish(QString &why)
     QByteArray report;
     for (const QString &line : std::as_const(m_failures))
         report += line.toUtf8() + "\r\n";
-    if (!writeWhole(opticonPath(), OpticonLoadFile(m_documents), why)
-        || !writeWhole(concordancePath(), ConcordanceLoadFile(m_documents), why)
-        || !writeWhole(reportPath(), report, why))
+    if (!PlainFolder(JoinPath(m_folder, QStringLiteral("DATA")), true, why)
+        || !WriteWholeFile(opticonPath(), OpticonLoadFile(m_documents), why)
+        || !WriteWholeFile(concordancePath(), ConcordanceLoadFile(m_documents), why)
+        || !WriteWholeFile(reportPath(), report, why))
         return false;
     if (!m_journalProblem.isEmpty()) {
-        why = m_journalProblem + QStringLiteral(" (the production is whole, but could not be resumed)");
+        why = m_journalProblem + QStringLiteral(" (the load files name what is whole, but the production could not be recorded: "
+                                                "it cannot be resumed)");
         return false;
     }
     return true;
@@ -280,18 +328,24 @@ QString ProductionWriter::reportPath() const
 bool ProductionWriter::RollBack(const QString &folder, QString &why)
 {
     ProductionWriter writer(folder);
-    QList<ProductionJournal::Entry> entries;
-    if (!ProductionJournal::Read(folder, writer.m_header, entries, why))
+    ProductionJournal::Contents contents;
+    if (!ProductionJournal::Read(folder, contents, why))
         return false;
-    // Every number from the first: what the record names, and what a document being placed left.
-    writer.m_next = writer.m_header.settings.numbers.start;
-    writer.clearBeyondRecord();
-    for (const QString &file : {writer.opticonPath(), writer.concordancePath(), writer.reportPath()})
-        QFile::remove(file);
+    writer.m_header = contents.header;
+    QStringList files;
+    for (const ProductionJournal::Entry &entry : std::as_const(contents.entries))
+        files += writer.filesOf(entry);
+    for (const ProductionJournal::Entry &entry : std::as_const(contents.unfinished))
+        files += writer.filesOf(entry);
+    writer.takeBack(files);
+    if (KindOf(JoinPath(folder, QStringLiteral("DATA"))) == EntryKind::Folder) {
+        for (const QString &file : {writer.opticonPath(), writer.concordancePath(), writer.reportPath()})
+            RemovePlainFile(file);
+    }
     RemoveWorkFolders(folder);
     removeEmptyFolders(folder);
-    if (!QFile::remove(ProductionJournal::PathIn(folder))) {
-        why = QStringLiteral("cannot remove ") + ProductionJournal::PathIn(folder);
+    if (!RemovePlainFile(ProductionJournal::PathIn(folder))) {
+        why = QStringLiteral("cannot remove ") + QDir::toNativeSeparators(ProductionJournal::PathIn(folder));
         return false;
     }
     return true;
@@ -300,7 +354,7 @@ bool ProductionWriter::RollBack(const QString &folder, QString &why)
 QString ProductionWriter::PartIn(const QString &folder)
 {
     for (const QString &part : Parts) {
-        if (FileExists(JoinPath(folder, part)))
+        if (KindOf(JoinPath(folder, part)) != EntryKind::Missing)
             return part;
     }
     return {};
@@ -315,7 +369,7 @@ void ProductionWriter::RemoveWorkFolders(const QString &folder)
 {
     const QStringList stale = QDir(folder).entryList({QStringLiteral(".quorvane-work-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : stale) {
-        if (!QFileInfo(JoinPath(folder, name)).isSymLink())
+        if (KindOf(JoinPath(folder, name)) == EntryKind::Folder)
             QDir(JoinPath(folder, name)).removeRecursively();
     }
 }

@@ -61,6 +61,31 @@ private slots:
             c.production = production();
             c.production->numbers.prefix = QStringLiteral("A/B");
         }, Choice::Prefix);
+        // Names Windows takes for devices, refused everywhere so a production can be copied there.
+        for (const char *device : {"CON", "con", "PRN", "Aux", "NUL", "COM1", "com9", "LPT1", "Lpt9", "COM0"}) {
+            QTest::newRow(qPrintable(QStringLiteral("production prefix %1, a device").arg(QLatin1String(device))))
+                << Change([device](BatchChoices &c) {
+                       c.production = production();
+                       c.production->numbers.prefix = QString::fromLatin1(device);
+                   })
+                << Choice::Prefix;
+        }
+        for (const char *plain : {"CONS", "NULL", "COM", "LPT10", "AUXX", "PRN1"}) {
+            QTest::newRow(qPrintable(QStringLiteral("production prefix %1, not a device").arg(QLatin1String(plain))))
+                << Change([plain](BatchChoices &c) {
+                       c.production = production();
+                       c.production->numbers.prefix = QString::fromLatin1(plain);
+                   })
+                << Choice::None;
+        }
+        row("production numbers of one digit after COM: devices", [](BatchChoices &c) {
+            c.production = production();
+            c.production->numbers = {QStringLiteral("COM"), 1, 1};
+        }, Choice::Numbers);
+        row("production numbers of two digits after COM", [](BatchChoices &c) {
+            c.production = production();
+            c.production->numbers = {QStringLiteral("COM"), 1, 2};
+        }, Choice::None);
         row("production digits 16", [](BatchChoices &c) {
             c.production = production();
             c.production->numbers.digits = 16;

@@ -1,7 +1,9 @@
 #include "loadfiles.h"
 #include "pagestamp.h"
+#include "productionjournal.h"
 #include "productionvalidator.h"
 #include "productionwriter.h"
+#include "smallfilesystem.h"
 #include "testpdf.h"
 #include "tifftools.h"
 
@@ -224,6 +226,14 @@ private slots:
         QTest::newRow("line separators") << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\\u2028b\\u2029c");
         QTest::newRow("byte not UTF-8") << (QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(".pdf")) << QStringLiteral("caf\\xE9.pdf");
         QTest::newRow("capital thorn kept") << QStringLiteral("\u00de.pdf") << QStringLiteral("\u00de.pdf");
+        // A backslash stays itself unless what follows it would read as an escape.
+        QTest::newRow("a Windows path") << QStringLiteral("C:\\Users\\me\\brief.pdf") << QStringLiteral("C:\\Users\\me\\brief.pdf");
+        QTest::newRow("the four characters \\x0A") << QStringLiteral("a\\x0Ab") << QStringLiteral("a\\\\x0Ab");
+        QTest::newRow("the six characters \\u2028") << QStringLiteral("a\\u2028b") << QStringLiteral("a\\\\u2028b");
+        QTest::newRow("a backslash before a line end") << QStringLiteral("a\\\nb") << QStringLiteral("a\\\\\\x0Ab");
+        QTest::newRow("two backslashes") << QStringLiteral("\\\\server\\share") << QStringLiteral("\\\\\\server\\share");
+        QTest::newRow("a backslash at the end") << QStringLiteral("a\\") << QStringLiteral("a\\");
+        QTest::newRow("\\x without two digits") << QStringLiteral("\\xA.pdf") << QStringLiteral("\\xA.pdf");
     }
 
     void concordanceValue()
@@ -231,6 +241,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, written);
         QCOMPARE(ConcordanceValue(name), written);
+        // Read back, each value is the name it was written from, and no other name writes it.
+        QCOMPARE(ConcordanceText(written), name);
+        QVERIFY(ConcordanceValue(QStringLiteral("a\\x0Ab")) != ConcordanceValue(QStringLiteral("a\nb")));
     }
 
     // The folders count images written: with --start 5 the 1,000th image still closes IMAGES\001,
@@ -507,6 +520,19 @@ private slots:
             // What a kill while a document was being placed leaves: a page under the next number
             // (at or past it: the images there are those recorded and at most this one) and half a line.
             const int images = int(filesUnder(production + QStringLiteral("/IMAGES")).size());
+            {
+                // The record says so first: placing a document is recorded before its first page moves.
+                ProductionJournal journal;
+                ProductionJournal::Contents contents;
+                QString why;
+                QVERIFY2(journal.resume(production, contents, why), qPrintable(why));
+                ProductionJournal::Entry left;
+                left.source = m_in + QStringLiteral("/slow.pdf");
+                left.first = 7 + images;
+                left.pages = 1;
+                left.firstImage = images;
+                QVERIFY2(journal.beginPlacing(left, why), qPrintable(why));
+            }
             QVERIFY(writeBytes(production + QStringLiteral("/IMAGES/001/R%1.tif").arg(7 + images, 5, 10, QChar(u'0')), "left"));
             QFile record(production + QStringLiteral("/.quorvane-production"));
             QVERIFY(record.open(QIODevice::Append));
@@ -516,7 +542,8 @@ private slots:
                                                          QStringLiteral("-j"), QStringLiteral("2")}
                                                  + inputs);
         QVERIFY2(resumed.exitCode == 1, qPrintable(resumed.out + resumed.err));
-        QVERIFY2(resumed.out.contains(QStringLiteral("skipped")), qPrintable(resumed.out)); // one.pdf at least
+        QVERIFY2(resumed.out.contains(QStringLiteral("skipped  already produced  ") + m_in + QStringLiteral("/one.pdf")),
+                 qPrintable(resumed.out));
 
         const ProductionValidation v = ValidateProduction(production, QStringLiteral("R"), 7, 5);
         QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
@@ -549,7 +576,7 @@ private slots:
         const Result resumed = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--resume"), damaged, one, text});
         QVERIFY2(resumed.exitCode == 1, qPrintable(resumed.out + resumed.err));
         QCOMPARE(resumed.out.split(u'\n', Qt::SkipEmptyParts),
-                 QStringList({failedLine, QStringLiteral("skipped  up to date  ") + one, QStringLiteral("converted  2 pages  ") + text}));
+                 QStringList({failedLine, QStringLiteral("skipped  already produced  ") + one, QStringLiteral("converted  2 pages  ") + text}));
         QCOMPARE(readBytes(production + QStringLiteral("/DATA/R-failed.txt")), report); // failed once, not twice
         const ProductionValidation v = ValidateProduction(production, QStringLiteral("R"), 1, 9);
         QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
@@ -557,7 +584,8 @@ private slots:
     }
 
     // Rolled back, a production leaves its folder as it found it: every image, text, load file
-    // and its record go, also a page left by a document being placed; the user's own files stay.
+    // and its record go; the user's own files stay, also one named as the production names its
+    // pages, which the production did not write.
     void rollbackTakesItAllOut()
     {
         const QString root = newFolder();
@@ -567,13 +595,14 @@ private slots:
         interrupt(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
                          QStringLiteral("-j"), QStringLiteral("1"), m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/slow.pdf")},
                   SIGKILL);
-        QVERIFY(writeBytes(production + QStringLiteral("/IMAGES/001/ABC000000999.tif"), "left"));
+        QVERIFY(writeBytes(production + QStringLiteral("/IMAGES/001/ABC000000999.tif"), "not the production's"));
         QVERIFY(writeBytes(production + QStringLiteral("/IMAGES/readme.txt"), "mine too"));
         QVERIFY(QFileInfo::exists(production + QStringLiteral("/IMAGES/001/ABC000000001.tif")));
 
         const Result r = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--rollback")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
-        QCOMPARE(filesUnder(production).keys(), (QStringList{QStringLiteral("IMAGES/readme.txt"), QStringLiteral("notes.txt")}));
+        QCOMPARE(filesUnder(production).keys(), (QStringList{QStringLiteral("IMAGES/001/ABC000000999.tif"),
+                                                             QStringLiteral("IMAGES/readme.txt"), QStringLiteral("notes.txt")}));
         QCOMPARE(QDir(production).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("IMAGES"), QStringLiteral("notes.txt")}));
 
@@ -607,6 +636,11 @@ private slots:
         QTest::newRow("no prefix") << QStringList{QStringLiteral("--prefix"), QString()} << QString();
         QTest::newRow("prefix with a path") << QStringList{QStringLiteral("--prefix"), QStringLiteral("../ABC")} << QString();
         QTest::newRow("prefix with a comma") << QStringList{QStringLiteral("--prefix"), QStringLiteral("A,B")} << QString();
+        QTest::newRow("prefix a device's name") << QStringList{QStringLiteral("--prefix"), QStringLiteral("CON")} << QString();
+        QTest::newRow("prefix a device's name, small letters") << QStringList{QStringLiteral("--prefix"), QStringLiteral("nul")} << QString();
+        QTest::newRow("prefix a numbered device's name") << QStringList{QStringLiteral("--prefix"), QStringLiteral("Com3")} << QString();
+        QTest::newRow("numbers that would name devices")
+            << QStringList{QStringLiteral("--prefix"), QStringLiteral("LPT"), QStringLiteral("--digits"), QStringLiteral("1")} << QString();
         QTest::newRow("start longer than digits")
             << QStringList{QStringLiteral("--prefix"), QStringLiteral("ABC"), QStringLiteral("--digits"), QStringLiteral("3"),
                            QStringLiteral("--start"), QStringLiteral("1000")}
@@ -639,13 +673,367 @@ private slots:
 
         if (existing.isEmpty())
             return;
-        // Told to, it writes there.
+        // Told to, it writes there; never over a production recorded there, which stays as it is.
+        if (existing.startsWith(u'.')) {
+            const Result refused = convert(root, QStringList{QStringLiteral("--production"), production, QStringLiteral("--force")}
+                                                     + arguments + QStringList{m_in + QStringLiteral("/one.pdf")});
+            QVERIFY2(refused.exitCode == 2, qPrintable(refused.out + refused.err));
+            QVERIFY2(refused.err.contains(QStringLiteral("holds a production already")), qPrintable(refused.err));
+            QCOMPARE(QDir(production).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{existing});
+            QCOMPARE(readBytes(production + u'/' + existing), QByteArray("quorvane-production 1\n"));
+            return;
+        }
         const Result forced = convert(root, QStringList{QStringLiteral("--production"), production, QStringLiteral("--force")}
                                                 + arguments + QStringList{m_in + QStringLiteral("/one.pdf")});
         QVERIFY2(forced.exitCode == 0, qPrintable(forced.out + forced.err));
         const ProductionValidation v = ValidateProduction(production, QStringLiteral("ABC"), 1, 9);
         QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
         QCOMPARE(v.documents.size(), 1);
+    }
+
+    // A full disk never empties a load file nor leaves a short one or a record cut short: the
+    // file there before is kept, the run fails and says which file and why.
+    void aFullDiskKeepsEveryFileWhole_data()
+    {
+        QTest::addColumn<bool>("resumed");
+        QTest::newRow("a finished production resumed") << true;
+        QTest::newRow("a new production") << false;
+    }
+
+    void aFullDiskKeepsEveryFileWhole()
+    {
+        QFETCH(bool, resumed);
+        const QString root = newFolder();
+        SmallFileSystem disk(root + QStringLiteral("/disk"), QStringLiteral("4m"));
+        if (!disk.isMounted())
+            QSKIP("a small file system cannot be mounted here (not root)");
+        const QString production = root + QStringLiteral("/disk/prod");
+        const QStringList inputs{m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/multi.pdf")};
+        QMap<QString, QByteArray> before;
+        if (resumed) {
+            const Result made = convert(root, QStringList{QStringLiteral("--production"), production, QStringLiteral("--prefix"),
+                                                          QStringLiteral("ABC")} + inputs);
+            QVERIFY2(made.exitCode == 0, qPrintable(made.out + made.err));
+            before = filesUnder(production + QStringLiteral("/DATA"));
+            QVERIFY(!before.value(QStringLiteral("ABC.opt")).isEmpty());
+        }
+        QVERIFY(disk.fill());
+        const Result r = convert(root, QStringList{QStringLiteral("--production"), production}
+                                           + (resumed ? QStringList{QStringLiteral("--resume")}
+                                                      : QStringList{QStringLiteral("--prefix"), QStringLiteral("ABC")})
+                                           + inputs);
+        QVERIFY2(r.exitCode != 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("No space left on device")), qPrintable(r.err));
+        if (resumed) {
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("cannot write ") + production + QStringLiteral("/DATA/ABC.opt")), qPrintable(r.err));
+            QCOMPARE(filesUnder(production + QStringLiteral("/DATA")), before); // whole, and no temporary file beside them
+            const ProductionValidation v = ValidateProduction(production, QStringLiteral("ABC"), 1, 9);
+            QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+            return;
+        }
+        for (const QString &name : {QStringLiteral("/.quorvane-production"), QStringLiteral("/DATA/ABC.opt"), QStringLiteral("/DATA/ABC.dat")}) {
+            const QFileInfo file(production + name);
+            QVERIFY2(!file.exists() || file.size() > 0, qPrintable(name));
+        }
+    }
+
+    // One copy at a time works on a production folder: a second one, whatever it is asked to do,
+    // is refused at once with the folder's name, and the first goes on untouched.
+    void aSecondCopyIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("resume") << QStringList{QStringLiteral("--resume"), m_in + QStringLiteral("/one.pdf")} << 2;
+        QTest::newRow("rollback") << QStringList{QStringLiteral("--rollback")} << 1;
+        QTest::newRow("a new one, forced")
+            << QStringList{QStringLiteral("--force"), QStringLiteral("--prefix"), QStringLiteral("XYZ"), m_in + QStringLiteral("/one.pdf")} << 2;
+    }
+
+    void aSecondCopyIsRefusedAtOnce()
+    {
+        QFETCH(QStringList, second);
+        QFETCH(int, exitCode);
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        QProcess first;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/temp"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(QUORVANE_CONVERT),
+                    {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"), QStringLiteral("-j"),
+                     QStringLiteral("1"), m_in + QStringLiteral("/one.pdf"), m_in + QStringLiteral("/slow.pdf"), m_in + QStringLiteral("/multi.pdf")});
+        QVERIFY(first.waitForStarted());
+        QByteArray out;
+        while (!out.contains("converted") && first.state() == QProcess::Running) {
+            first.waitForReadyRead(1000);
+            out += first.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("converted"), out.constData());
+        // Held still while the second copy tries, so it is surely in the middle of its run.
+        const qint64 pid = first.processId();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+        const Result r = convert(root, QStringList{QStringLiteral("--production"), production} + second);
+        ::kill(pid_t(pid), SIGCONT);
+        QVERIFY(first.waitForFinished(300000));
+
+        QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("another copy is working on the production in ") + production), qPrintable(r.err));
+        QCOMPARE(first.exitCode(), 0);
+        const ProductionValidation v = ValidateProduction(production, QStringLiteral("ABC"), 1, 9);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QCOMPARE(v.documents.size(), 3);
+        QVERIFY(!QFileInfo::exists(production + QStringLiteral("/.quorvane-lock"))); // gone with the copy that held it
+    }
+
+    // A production owns what it wrote: forcing a new one into a folder that holds another is
+    // refused, the earlier one kept whole (and still removable); a production written beside
+    // images of the same names it did not make takes out only its own.
+    void rollbackTakesOutOnlyItsOwn_data()
+    {
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("another production recorded there") << true;
+        QTest::newRow("images of the same names, no record") << false;
+    }
+
+    void rollbackTakesOutOnlyItsOwn()
+    {
+        QFETCH(bool, recorded);
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        const QString recordPath = production + QStringLiteral("/.quorvane-production");
+        const Result earlier = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                                              m_in + QStringLiteral("/multi.pdf"), m_in + QStringLiteral("/landscape.pdf")});
+        QVERIFY2(earlier.exitCode == 0, qPrintable(earlier.out + earlier.err));
+        if (!recorded)
+            QVERIFY(QFile::remove(recordPath));
+        const QMap<QString, QByteArray> before = filesUnder(production);
+        const QByteArray record = readBytes(recordPath);
+        QCOMPARE(before.keys().filter(QStringLiteral("IMAGES/")).size(), 5);
+
+        const Result forced = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                                             QStringLiteral("--force"), m_in + QStringLiteral("/one.pdf")});
+        if (recorded) {
+            QVERIFY2(forced.exitCode == 2, qPrintable(forced.out + forced.err));
+            QVERIFY2(forced.err.contains(QStringLiteral("holds a production already")), qPrintable(forced.err));
+            QCOMPARE(filesUnder(production), before);
+            QCOMPARE(readBytes(recordPath), record);
+            // Still the earlier production's to take out, whole.
+            const Result r = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--rollback")});
+            QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+            QCOMPARE(filesUnder(production).keys(), QStringList());
+            return;
+        }
+        QVERIFY2(forced.exitCode == 1, qPrintable(forced.out + forced.err)); // its page's name is taken
+        const Result r = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--rollback")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        const QMap<QString, QByteArray> after = filesUnder(production);
+        for (const QString &image : before.keys().filter(QStringLiteral("IMAGES/")))
+            QVERIFY2(after.value(image) == before.value(image), qPrintable(image));
+    }
+
+    // No link in the production folder or under it is followed: not to write the record, a load
+    // file, an image or a text, nor to remove one. What it points at stays as it was, and so does
+    // the link.
+    void linksAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("mode");    // new, force, resume, rollback
+        QTest::addColumn<QString>("planted"); // relative to the production folder
+        QTest::addColumn<QString>("target");  // dangling, file, folder
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the record, dangling") << "new" << ".quorvane-production" << "dangling" << 2;
+        QTest::newRow("the record, to a file, forced") << "force" << ".quorvane-production" << "file" << 2;
+        QTest::newRow("DATA, forced") << "force" << "DATA" << "folder" << 2;
+        QTest::newRow("the .opt, resumed") << "resume" << "DATA/ABC.opt" << "file" << 1;
+        QTest::newRow("the .dat, resumed") << "resume" << "DATA/ABC.dat" << "file" << 1;
+        QTest::newRow("IMAGES/001, forced") << "force" << "IMAGES/001" << "folder" << 1;
+        QTest::newRow("TEXT/001, forced") << "force" << "TEXT/001" << "folder" << 1;
+        QTest::newRow("IMAGES/001, resumed") << "resume" << "IMAGES/001" << "folder" << 1;
+        QTest::newRow("IMAGES, rolled back") << "rollback" << "IMAGES" << "folder" << 0;
+    }
+
+    void linksAreNotFollowed()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, planted);
+        QFETCH(QString, target);
+        QFETCH(int, exitCode);
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        const QString outside = root + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/tree")));
+        QVERIFY(writeBytes(outside + QStringLiteral("/precious.txt"), "precious"));
+        QVERIFY(QDir().mkpath(production));
+        if (mode == QStringLiteral("resume") || mode == QStringLiteral("rollback")) {
+            const Result made = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                                               m_in + QStringLiteral("/one.pdf")});
+            QVERIFY2(made.exitCode == 0, qPrintable(made.out + made.err));
+        }
+        const QString at = production + u'/' + planted;
+        QVERIFY(QDir().mkpath(QFileInfo(at).path()));
+        QString pointsAt = outside + QStringLiteral("/precious.txt");
+        if (target == QStringLiteral("dangling")) {
+            pointsAt = outside + QStringLiteral("/made-through-a-link");
+        } else if (target == QStringLiteral("folder")) {
+            pointsAt = outside + QStringLiteral("/tree");
+            // What the production wrote there moves out with it, for the link to lead to.
+            if (QFileInfo::exists(at)) {
+                QVERIFY(QDir().rmdir(pointsAt));
+                QVERIFY(QDir().rename(at, pointsAt));
+            }
+        } else if (QFileInfo::exists(at)) {
+            QVERIFY(QFile::remove(at));
+        }
+        QVERIFY(QFile::link(pointsAt, at));
+        const QMap<QString, QByteArray> before = filesUnder(outside);
+
+        QStringList arguments{QStringLiteral("--production"), production};
+        if (mode == QStringLiteral("new") || mode == QStringLiteral("force"))
+            arguments << QStringLiteral("--prefix") << QStringLiteral("ABC") << m_in + QStringLiteral("/one.pdf");
+        if (mode == QStringLiteral("force"))
+            arguments << QStringLiteral("--force");
+        if (mode == QStringLiteral("resume"))
+            arguments << QStringLiteral("--resume") << m_in + QStringLiteral("/one.pdf") << m_in + QStringLiteral("/multi.pdf");
+        if (mode == QStringLiteral("rollback"))
+            arguments << QStringLiteral("--rollback");
+        const Result r = convert(root, arguments);
+        QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
+        QCOMPARE(filesUnder(outside), before);
+        QVERIFY(QFileInfo(at).isSymLink());
+    }
+
+    // Resumed, a document is known by its bytes: moved elsewhere it is the one produced before;
+    // changed under the same name it is a new one.
+    void resumeKnowsDocumentsByTheirBytes_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("the inputs' folder moved") << true;
+        QTest::newRow("a file changed under its name") << false;
+    }
+
+    void resumeKnowsDocumentsByTheirBytes()
+    {
+        QFETCH(bool, moved);
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        QString inputs = root + QStringLiteral("/inputs");
+        QVERIFY(QDir().mkpath(inputs));
+        QVERIFY(QFile::copy(m_in + QStringLiteral("/one.pdf"), inputs + QStringLiteral("/a.pdf")));
+        QVERIFY(QFile::copy(m_in + QStringLiteral("/multi.pdf"), inputs + QStringLiteral("/b.pdf")));
+        const Result made = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                                           inputs + QStringLiteral("/a.pdf"), inputs + QStringLiteral("/b.pdf")});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.out + made.err));
+        if (moved) {
+            QVERIFY(QDir().rename(inputs, root + QStringLiteral("/elsewhere")));
+            inputs = root + QStringLiteral("/elsewhere");
+        } else {
+            QVERIFY(QFile::remove(inputs + QStringLiteral("/a.pdf")));
+            QVERIFY(QFile::copy(m_in + QStringLiteral("/landscape.pdf"), inputs + QStringLiteral("/a.pdf")));
+        }
+        const QString a = inputs + QStringLiteral("/a.pdf");
+        const QString b = inputs + QStringLiteral("/b.pdf");
+        const Result r = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--resume"), a, b});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        const QStringList expected = moved ? QStringList{QStringLiteral("skipped  already produced  ") + a,
+                                                         QStringLiteral("skipped  already produced  ") + b}
+                                           : QStringList{QStringLiteral("converted  2 pages  ") + a,
+                                                         QStringLiteral("skipped  already produced  ") + b};
+        QCOMPARE(lines, expected);
+        const ProductionValidation v = ValidateProduction(production, QStringLiteral("ABC"), 1, 9);
+        QVERIFY2(v.problems.isEmpty(), qPrintable(v.problems.join(u'\n')));
+        QCOMPARE(v.documents.size(), moved ? 2 : 3);
+        if (!moved)
+            QCOMPARE(v.documents[2].pages, 2);
+    }
+
+    // A record changed by hand is not trusted: neither resumed nor rolled back, and nothing in the
+    // folder is touched. A record of the earlier kind says so.
+    void aRecordChangedByHandIsRefused_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a number changed") << "number" << "was changed at line";
+        QTest::newRow("a line taken out") << "line" << "was changed at line";
+        QTest::newRow("the header changed") << "header" << "was changed at line";
+        QTest::newRow("written by an earlier version") << "earlier" << "written by an earlier version";
+    }
+
+    void aRecordChangedByHandIsRefused()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, words);
+        const QString root = newFolder();
+        const QString production = root + QStringLiteral("/prod");
+        const QString recordPath = production + QStringLiteral("/.quorvane-production");
+        const Result made = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                                           QStringLiteral("-j"), QStringLiteral("1"), m_in + QStringLiteral("/one.pdf"),
+                                           m_in + QStringLiteral("/damaged.pdf"), m_in + QStringLiteral("/multi.pdf")});
+        QVERIFY2(made.exitCode == 1, qPrintable(made.out + made.err));
+        QList<QByteArray> lines = readBytes(recordPath).split('\n');
+        const auto lineOf = [&](const QByteArray &start, int nth) {
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (lines[i].startsWith(start) && nth-- == 0)
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        if (edit == QStringLiteral("number")) {
+            const qsizetype i = lineOf("placing\t", 1);
+            QVERIFY(i > 0);
+            QList<QByteArray> fields = lines[i].split('\t');
+            fields[3] = QByteArray::number(fields[3].toLongLong() + 100);
+            lines[i] = fields.join('\t');
+        } else if (edit == QStringLiteral("line")) {
+            const qsizetype i = lineOf("failed\t", 0);
+            QVERIFY(i > 0);
+            lines.removeAt(i);
+        } else if (edit == QStringLiteral("header")) {
+            const qsizetype i = lineOf("start\t", 0);
+            QVERIFY(i > 0);
+            lines[i] = "start\t5";
+        } else {
+            lines[0] = "quorvane-production 1";
+        }
+        QVERIFY(writeBytes(recordPath, lines.join('\n')));
+        const QMap<QString, QByteArray> before = filesUnder(production);
+
+        const Result resumed = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--resume"),
+                                              m_in + QStringLiteral("/one.pdf")});
+        QVERIFY2(resumed.exitCode == 2, qPrintable(resumed.out + resumed.err));
+        QVERIFY2(resumed.err.contains(words), qPrintable(resumed.err));
+        const Result rolledBack = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--rollback")});
+        QVERIFY2(rolledBack.exitCode == 1, qPrintable(rolledBack.out + rolledBack.err));
+        QVERIFY2(rolledBack.err.contains(words), qPrintable(rolledBack.err));
+        QCOMPARE(filesUnder(production), before);
+        QCOMPARE(readBytes(recordPath), lines.join('\n'));
+    }
+
+    // A production folder that cannot be made says why.
+    void aFolderThatCannotBeMadeSaysWhy_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("its parent missing") << "missing" << "No such file or directory";
+        QTest::newRow("its parent a file") << "file" << "Not a directory";
+    }
+
+    void aFolderThatCannotBeMadeSaysWhy()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, reason);
+        const QString root = newFolder();
+        if (parent == QStringLiteral("file"))
+            QVERIFY(writeBytes(root + QStringLiteral("/file"), "a file"));
+        const QString production = root + u'/' + parent + QStringLiteral("/prod");
+        const Result r = convert(root, {QStringLiteral("--production"), production, QStringLiteral("--prefix"), QStringLiteral("ABC"),
+                                        m_in + QStringLiteral("/one.pdf")});
+        QVERIFY2(r.exitCode == 2, qPrintable(r.out + r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("cannot make the production folder ") + production + QStringLiteral(": ") + reason),
+                 qPrintable(r.err));
     }
 };
 
