@@ -127,7 +127,7 @@ std::optional<ProductionJournal::Entry> parsePlacing(const QList<QByteArray> &f)
     return e;
 }
 
-QString shown(const QString &productionFolder)
+QString shownFolder(const QString &productionFolder)
 {
     return QDir::toNativeSeparators(ProductionJournal::PathIn(productionFolder));
 }
@@ -148,7 +148,7 @@ bool ProductionJournal::create(const QString &productionFolder, const Header &he
 {
     const QString path = PathIn(productionFolder);
     if (KindOf(path) != EntryKind::Missing) {
-        why = QStringLiteral("the production folder holds a production already: ") + shown(productionFolder);
+        why = QStringLiteral("the production folder holds a production already: ") + shownFolder(productionFolder);
         return false;
     }
     // The header appears whole or not at all; lines are added to it after.
@@ -178,13 +178,13 @@ bool ProductionJournal::Read(const QString &productionFolder, Contents &contents
     if (!lines.isEmpty() && lines[0] == EarlierMagic) {
         why = QStringLiteral("the production's record %1 was written by an earlier version of this program, which "
                              "did not record which files were its own; it is neither resumed nor rolled back")
-                  .arg(shown(productionFolder));
+                  .arg(shownFolder(productionFolder));
         return false;
     }
     const QList<QByteArray> documents = lines.size() >= HeaderLines ? lines[HeaderLines - 1].split('\t') : QList<QByteArray>();
     if (lines.size() < HeaderLines || lines[0] != Magic || documents.size() != 2 || documents[0] != "documents"
         || !parseHeader(lines, contents.header)) {
-        why = QStringLiteral("the production's record is not one this program wrote: ") + shown(productionFolder);
+        why = QStringLiteral("the production's record is not one this program wrote: ") + shownFolder(productionFolder);
         return false;
     }
     QByteArray head;
@@ -194,7 +194,7 @@ bool ProductionJournal::Read(const QString &productionFolder, Contents &contents
     const auto changed = [&](qsizetype line) {
         why = QStringLiteral("the production's record %1 was changed at line %2 (it does not match its check); "
                              "it is not trusted")
-                  .arg(shown(productionFolder))
+                  .arg(shownFolder(productionFolder))
                   .arg(line + 1);
         return false;
     };
@@ -261,7 +261,7 @@ bool ProductionJournal::resume(const QString &productionFolder, Contents &conten
     const QByteArray all = file.readAll();
     const qsizetype whole = all.lastIndexOf('\n') + 1;
     if (whole != all.size() && !file.resize(whole)) {
-        why = QStringLiteral("cannot write ") + shown(productionFolder) + QStringLiteral(": ") + file.errorString();
+        why = QStringLiteral("cannot write ") + shownFolder(productionFolder) + QStringLiteral(": ") + file.errorString();
         return false;
     }
     file.close();
