@@ -7,7 +7,7 @@
 
 namespace {
 
-enum Step : int {
+enum AcrobatNoteStep : int {
     ShowNote = 100,
 };
 

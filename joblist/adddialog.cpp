@@ -11,7 +11,7 @@
 namespace {
 
 // The steps of Form1.PushButton1_Click ("Add File(s)"), by the numbers its error reports print.
-enum Step : int {
+enum AddFilesStep : int {
     AskForFiles = 108,
     AddOneFile = 118,
     CleanPath = 130,

@@ -15,7 +15,7 @@
 namespace {
 
 // The steps of Form1.PushButton4_Click ("Add All"), by the numbers its error reports print.
-enum Step : int {
+enum FolderScanStep : int {
     AskExtension = 100,
     SaveExtension = 104,
     PickFolder = 106,

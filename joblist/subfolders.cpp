@@ -14,7 +14,7 @@
 namespace {
 
 // The steps of AddFolder.GetSubDirectories2016, by the numbers its error reports print.
-enum Step : int {
+enum SubFolderStep : int {
     ClearLevel = 104,
     LetWindowRunStep = 114,
     JudgeFolder = 116,

@@ -31,7 +31,7 @@
 namespace {
 
 // The steps of PDF.PDF_To_TIFF_GS, by the numbers its error reports print.
-enum Step : int {
+enum RenderStep : int {
     BusyBeforeStaging = 102,
     DeleteStaleCopy = 106,
     BusyBeforeCopy = 108,

@@ -33,7 +33,7 @@ namespace {
 
 // The steps of "Start Converting" (Form1.PushButton2_Click), by the numbers its error reports
 // print. The joiner's steps are its own (join/multipage.cpp).
-enum Step : int {
+enum ConvertStep : int {
     LetWindowRunFirst = 104,
     CheckForDocuments = 108,
     CheckOutputFolder = 110,
